@@ -1,0 +1,128 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "app/GameSetup.h"
+#include "app/RegisterAll.h"
+#include "app/StateDump.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/InputRecording.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "platform/scene/SceneManager.h"
+
+std::string defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tarvolin";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tarvolin";
+    return ".tarvolin";
+}
+
+namespace {
+
+bool displayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int runApp(const AppOptions& options) {
+    AppOptions opts = options;
+    if (!opts.headless && !displayAvailable()) {
+        tv::Log::info("no display found: running headless");
+        opts.headless = true;
+    }
+    std::string dataDir = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+
+    tv::RuntimeDesc desc;
+    desc.headless = opts.headless;
+    desc.dataDir = dataDir;
+    tv::Runtime rt(desc);
+    registerAllTypes(rt.registry());
+
+    auto prefs = tv::PrefsStore::open(dataDir + "/prefs.db");
+    rt.setPrefs(prefs.get());
+    tv::PlayerPrefs::setStore(prefs.get());
+
+    std::unique_ptr<tv::InputRecorder> recorder;
+    std::unique_ptr<tv::ReplayDevice> replay;
+    if (!opts.recordFile.empty()) {
+        auto r = tv::InputRecorder::open(opts.recordFile);
+        if (!r) {
+            std::fprintf(stderr, "tarvolin: %s\n", r.error().text().c_str());
+            return 2;
+        }
+        recorder = std::move(*r);
+        rt.setInputRecorder([&recorder](const tv::InputFrame& f) { recorder->write(f); });
+    }
+    if (!opts.replayFile.empty()) {
+        auto r = tv::ReplayDevice::open(opts.replayFile);
+        if (!r) {
+            std::fprintf(stderr, "tarvolin: %s\n", r.error().text().c_str());
+            return 2;
+        }
+        replay = std::move(*r);
+        rt.setReplay(replay.get());
+    }
+
+    auto setup = setUpGame(rt, opts);
+    if (!setup) {
+        std::fprintf(stderr, "tarvolin: %s\n", setup.error().text().c_str());
+        return 1;
+    }
+
+    if (auto b = rt.scenes().loadBuildList(); !b) tv::Log::warning(b.error().text());
+    std::string first = opts.scene;
+    if (first.empty()) first = firstSceneName(rt, opts);
+    if (first.empty()) {
+        std::fprintf(stderr, "tarvolin: no scene to start (content/scenes/build.json is empty)\n");
+        return 1;
+    }
+    if (auto r = rt.scenes().loadSceneNow(first); !r) {
+        std::fprintf(stderr, "tarvolin: %s\n", r.error().text().c_str());
+        return 1;
+    }
+
+    // Headless and replayed runs use a fixed frame time so they repeat exactly.
+    const bool fixed = opts.fixedDt > 0 || opts.headless || replay;
+    const float fixedDt = opts.fixedDt > 0 ? opts.fixedDt : 1.0f / 60.0f;
+    auto last = std::chrono::steady_clock::now();
+    for (int frame = 0; opts.frames < 0 || frame < opts.frames; ++frame) {
+        float dt = fixedDt;
+        if (!fixed) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (dt > 0.1f) dt = 0.1f;  // a hitch (window drag) is not a leap of game time
+        }
+        rt.frame(dt);
+        if (rt.quitRequested()) break;
+        if (opts.headless && opts.frames < 0 && !replay) {
+            // A headless run without --frames runs until the game quits; do not spin a core.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (replay && opts.frames < 0 && replay->finished()) break;
+    }
+
+    int code = finishGame(rt, opts);
+    rt.shutdown();
+    if (!opts.dumpStateFile.empty()) {
+        if (auto w = writeStateDump(rt, opts.watch, opts.dumpStateFile); !w) {
+            std::fprintf(stderr, "tarvolin: %s\n", w.error().text().c_str());
+            code = code ? code : 1;
+        }
+    }
+    if (prefs) prefs->flush();
+    tv::PlayerPrefs::setStore(nullptr);
+    return code;
+}

@@ -1,0 +1,23 @@
+#include "app/GameSetup.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/scene/SceneManager.h"
+
+tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
+    (void)rt;
+    (void)opts;
+    return {};
+}
+
+std::string firstSceneName(tv::Runtime& rt, const AppOptions& opts) {
+    (void)opts;
+    const auto& list = rt.scenes().buildList();
+    return list.empty() ? std::string() : list.front();
+}
+
+int finishGame(tv::Runtime& rt, const AppOptions& opts) {
+    (void)rt;
+    if (!opts.screenshot.empty() && opts.headless) tv::Log::warning("--screenshot: headless runs draw nothing; no file written");
+    return 0;
+}

@@ -1,0 +1,18 @@
+// app/GameSetup.h — what the game adds to a bare runtime: the engine subsystems for this
+// run (window, renderer, audio, physics, UI — or their headless forms), the outside services,
+// and the first scene. Kept apart from main() so tests start the game the same way.
+#pragma once
+#include <string>
+
+#include "app/CommandLine.h"
+#include "platform/core/Result.h"
+
+namespace tv {
+class Runtime;
+}
+
+tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts);
+// The scene a run starts with when --scene is not given.
+std::string firstSceneName(tv::Runtime& rt, const AppOptions& opts);
+// After the last frame: screenshot and the like. Returns the exit code.
+int finishGame(tv::Runtime& rt, const AppOptions& opts);

@@ -1,0 +1,144 @@
+// core/Runtime.h — owns the world and runs the frame, in this order:
+//   1 poll devices into input; 2 fixed 50 Hz steps from scaled time (component fixedUpdate,
+//   then each subsystem's fixedStep: physics, triggers); 3 pending starts, then update;
+//   4 due waiting routines and delayed calls; 5 tweens; 6 lateUpdate; 7 render, audio;
+//   then deferred destruction and any requested scene activation.
+// Tests step it with a given frame time; headless runs use a fixed one.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Subsystem.h"
+#include "platform/core/Time.h"
+#include <nlohmann/json_fwd.hpp>
+
+namespace tv {
+
+class Input;
+class InputDevice;
+struct InputFrame;
+class Scheduler;
+class TweenSystem;
+class ReflectionRegistry;
+class SceneManager;
+class PrefsStore;
+class Component;
+
+struct RuntimeDesc {
+    bool headless = true;
+    float fixedDeltaTime = 0.02f;  // seconds (50 Hz)
+    int maxFixedStepsPerFrame = 8;  // spiral-of-death guard after a long hitch
+    std::string contentDir;        // "" = TARVOLIN_CONTENT env or the source tree's content/
+    std::string dataDir;           // preference store, notifications, event files
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeDesc desc = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    const RuntimeDesc& desc() const { return desc_; }
+    bool headless() const { return desc_.headless; }
+    const std::string& contentDir() const { return contentDir_; }
+    std::string contentPath(const std::string& relative) const;
+    const std::string& dataDir() const { return desc_.dataDir; }
+
+    Scene& scene() { return *scene_; }
+    Time& time() { return time_; }
+    Input& input() { return *input_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    TweenSystem& tweens() { return *tweens_; }
+    ReflectionRegistry& registry() { return *registry_; }
+    SceneManager& scenes() { return *scenes_; }
+    // The preference store; opened by the app (or a test) with setPrefs().
+    PrefsStore* prefs() { return prefs_; }
+    void setPrefs(PrefsStore* store) { prefs_ = store; }
+
+    // Engine parts plugged into the loop. The runtime owns them; hooks run in add order.
+    template <class T>
+    T& add(std::unique_ptr<T> system) {
+        T& ref = *system;
+        services_[std::type_index(typeid(T))] = system.get();
+        subsystems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* get() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // One frame of `dt` unscaled seconds.
+    void frame(float dt);
+    void runFrames(int count, float dt);
+    void runSeconds(double seconds, float dt = 1.0f / 60.0f);
+    // Runs only the fixed-step part once (benchmarks, physics tests).
+    void stepFixed();
+
+    // Input devices polled at the start of each frame (the window's keyboard, mouse and
+    // fingers). A replay replaces them all; the recorder sees what they produced.
+    void addInputDevice(InputDevice* device) { devices_.push_back(device); }
+    void removeInputDevice(InputDevice* device);
+    void setReplay(InputDevice* replay) { replay_ = replay; }
+    void setInputRecorder(std::function<void(const InputFrame&)> recorder) { recorder_ = std::move(recorder); }
+
+    void setFocus(bool focused);
+    void requestQuit();  // delivers onApplicationQuit once at the frame's end; the loop then ends
+    // End of a run that did not quit by itself (--frames ran out): delivers quit now.
+    void shutdown();
+    bool quitRequested() const { return quitRequested_; }
+
+    // Objects that survive every later scene load (the managers of the scene chain).
+    void keepAcrossLoads(SceneObject& object);
+
+    // Extra entries for --dump-state (the game adds its level and progress bar).
+    void addStateEntry(std::string key, std::function<nlohmann::json()> producer);
+    nlohmann::json stateEntries() const;
+
+    // Component bookkeeping, called by SceneObject/Scene.
+    void componentAttached(Component& c);
+    void objectActivated(SceneObject& o);    // became active in hierarchy
+    void objectDeactivated(SceneObject& o);  // became inactive in hierarchy
+    void componentEnabledChanged(Component& c);
+    void objectFreed(SceneObject& o);             // end of frame, before the memory goes
+    void componentDestroying(Component& c);       // onDisable/onDestroy, then forgotten
+    void sceneActivated();                        // tells the subsystems
+    size_t componentCount() const { return components_.size(); }
+
+private:
+    void runFixedSteps();
+    void startPending();
+    void compactComponents();
+
+    RuntimeDesc desc_;
+    std::string contentDir_;
+    Time time_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<ReflectionRegistry> registry_;
+    std::unique_ptr<SceneManager> scenes_;
+    PrefsStore* prefs_ = nullptr;
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    std::unordered_map<std::type_index, Subsystem*> services_;
+    std::vector<Component*> components_;  // creation order; nulls compacted each frame
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> freed_;
+    std::vector<InputDevice*> devices_;
+    InputDevice* replay_ = nullptr;
+    std::function<void(const InputFrame&)> recorder_;
+    bool componentsDirty_ = false;
+    bool quitRequested_ = false;
+    bool quitDelivered_ = false;
+    std::vector<std::pair<std::string, std::function<nlohmann::json()>>> stateEntries_;
+};
+
+}  // namespace tv

@@ -1,0 +1,143 @@
+#include "platform/core/Transform.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/SceneObject.h"
+
+namespace tv {
+
+namespace {
+constexpr float kDegToRad = 0.01745329251994329577f;
+constexpr float kRadToDeg = 57.2957795130823208768f;
+}  // namespace
+
+float wrapDegrees(float deg) {
+    float w = std::fmod(deg, 360.0f);
+    if (w < 0) w += 360.0f;
+    // fmod of a tiny negative can round up to exactly 360
+    return (w >= 360.0f || w == 0.0f) ? 0.0f : w;  // also turns -0 into 0
+}
+
+glm::quat quatFromEuler(const glm::vec3& e) {
+    glm::quat qx = glm::angleAxis(e.x * kDegToRad, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(e.y * kDegToRad, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(e.z * kDegToRad, glm::vec3(0, 0, 1));
+    return qy * qx * qz;  // applied to a vector: Z first, then X, then Y
+}
+
+glm::vec3 eulerFromQuat(const glm::quat& qIn) {
+    glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+    // m[col][row]; R = Ry * Rx * Rz gives R(1,2) = -sin x.
+    float r12 = m[2][1];
+    float x = std::asin(glm::clamp(-r12, -1.0f, 1.0f));
+    float y, z;
+    if (std::fabs(r12) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {  // gimbal lock: fold the roll into the yaw
+        z = 0;
+        y = std::atan2(-m[0][2], m[0][0]);
+    }
+    return {wrapDegrees(x * kRadToDeg), wrapDegrees(y * kRadToDeg), wrapDegrees(z * kRadToDeg)};
+}
+
+void Transform::markDirty() { owner_.markSubtreeDirty(); }
+
+unsigned Transform::version() const { return version_; }
+
+void Transform::setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    markDirty();
+}
+
+void Transform::setLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
+
+void Transform::setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    markDirty();
+}
+
+const glm::mat4& Transform::localToWorld() const {
+    if (dirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        SceneObject* p = owner_.parent();
+        world_ = p ? p->transform().localToWorld() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+
+glm::quat Transform::rotation() const {
+    glm::quat q = localRotation_;
+    for (SceneObject* p = owner_.parent(); p; p = p->parent()) q = p->transform().localRotation_ * q;
+    return glm::normalize(q);
+}
+
+glm::vec3 Transform::lossyScale() const {
+    const glm::mat4& m = localToWorld();
+    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+}
+
+void Transform::setPosition(const glm::vec3& p) {
+    SceneObject* parent = owner_.parent();
+    setLocalPosition(parent ? parent->transform().inverseTransformPoint(p) : p);
+}
+
+void Transform::setRotation(const glm::quat& q) {
+    SceneObject* parent = owner_.parent();
+    setLocalRotation(parent ? glm::inverse(parent->transform().rotation()) * q : q);
+}
+
+void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    SceneObject* parent = owner_.parent();
+    if (parent) {
+        localPosition_ = parent->transform().inverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(parent->transform().rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    markDirty();
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& upHint) {
+    glm::vec3 dir = target - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    dir = glm::normalize(dir);
+    glm::vec3 up = upHint;
+    if (glm::dot(up, up) < 1e-12f) up = {0, 1, 0};
+    glm::vec3 right = glm::cross(glm::normalize(up), dir);
+    if (glm::dot(right, right) < 1e-10f) {
+        // Looking along the up reference: any right axis perpendicular to dir will do.
+        right = glm::cross(std::fabs(dir.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), dir);
+    }
+    right = glm::normalize(right);
+    glm::vec3 newUp = glm::cross(dir, right);
+    glm::mat3 basis(right, newUp, dir);  // columns: +X, +Y, +Z in world
+    setRotation(glm::quat_cast(basis));
+}
+
+void Transform::translate(const glm::vec3& d, bool worldSpace) {
+    if (worldSpace)
+        setPosition(position() + d);
+    else
+        setLocalPosition(localPosition_ + localRotation_ * d);
+}
+
+void Transform::rotate(const glm::vec3& eulerDeg, bool worldSpace) {
+    glm::quat r = quatFromEuler(eulerDeg);
+    if (worldSpace)
+        setRotation(r * rotation());
+    else
+        setLocalRotation(localRotation_ * r);
+}
+
+}  // namespace tv

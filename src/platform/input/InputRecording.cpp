@@ -1,0 +1,129 @@
+#include "platform/input/InputRecording.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace tv {
+
+using json = nlohmann::json;
+
+namespace {
+const char* phaseName(PointerPhase p) {
+    switch (p) {
+        case PointerPhase::Down: return "down";
+        case PointerPhase::Move: return "move";
+        case PointerPhase::Up: return "up";
+        case PointerPhase::Wheel: return "wheel";
+    }
+    return "down";
+}
+}  // namespace
+
+json inputFrameToJson(const InputFrame& f, uint64_t index) {
+    json j;
+    j["frame"] = index;
+    j["keys"] = f.keysHeld;
+    j["axes"] = json::object();
+    for (auto& [k, v] : f.axes) j["axes"][k] = v;
+    j["pointers"] = json::array();
+    for (auto& p : f.pointers)
+        j["pointers"].push_back({{"phase", phaseName(p.phase)}, {"id", p.id}, {"x", p.x}, {"y", p.y}, {"wheel", p.wheel}});
+    return j;
+}
+
+Result<InputFrame> inputFrameFromJson(const json& j) {
+    InputFrame f;
+    if (!j.is_object()) return fail("expected an object");
+    if (j.contains("keys")) {
+        if (!j["keys"].is_array()) return fail("keys: expected list");
+        for (auto& k : j["keys"]) {
+            if (!k.is_number_integer() || k.get<int>() < 0 || k.get<int>() >= keys::kCount)
+                return fail("keys: expected key codes 0.." + std::to_string(keys::kCount - 1));
+            f.keysHeld.push_back(k.get<int>());
+        }
+    }
+    if (j.contains("axes")) {
+        if (!j["axes"].is_object()) return fail("axes: expected object");
+        for (auto it = j["axes"].begin(); it != j["axes"].end(); ++it) {
+            if (!it.value().is_number()) return fail("axes." + it.key() + ": expected number");
+            f.axes[it.key()] = it.value().get<float>();
+        }
+    }
+    if (j.contains("pointers")) {
+        if (!j["pointers"].is_array()) return fail("pointers: expected list");
+        for (auto& p : j["pointers"]) {
+            if (!p.is_object() || !p.contains("phase") || !p["phase"].is_string()) return fail("pointers: each needs a phase");
+            PointerEvent e;
+            std::string ph = p["phase"].get<std::string>();
+            if (ph == "down") e.phase = PointerPhase::Down;
+            else if (ph == "move") e.phase = PointerPhase::Move;
+            else if (ph == "up") e.phase = PointerPhase::Up;
+            else if (ph == "wheel") e.phase = PointerPhase::Wheel;
+            else return fail("pointers: unknown phase '" + ph + "'");
+            for (const char* k : {"id", "x", "y", "wheel"})
+                if (p.contains(k) && !p[k].is_number()) return fail(std::string("pointers.") + k + ": expected number");
+            e.id = p.value("id", -1);
+            e.x = p.value("x", 0.0f);
+            e.y = p.value("y", 0.0f);
+            e.wheel = p.value("wheel", 0.0f);
+            f.pointers.push_back(e);
+        }
+    }
+    return f;
+}
+
+Result<std::unique_ptr<InputRecorder>> InputRecorder::open(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return fail("--record: cannot write " + path);
+    return std::unique_ptr<InputRecorder>(new InputRecorder(f));
+}
+
+InputRecorder::~InputRecorder() {
+    if (file_) std::fclose(file_);
+}
+
+void InputRecorder::write(const InputFrame& frame) {
+    std::string line = inputFrameToJson(frame, frame_++).dump() + "\n";
+    std::fwrite(line.data(), 1, line.size(), file_);
+}
+
+Result<std::unique_ptr<ReplayDevice>> ReplayDevice::open(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return fail("--replay: cannot read " + path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return fromText(ss.str(), path);
+}
+
+Result<std::unique_ptr<ReplayDevice>> ReplayDevice::fromText(const std::string& text, const std::string& label) {
+    auto dev = std::make_unique<ReplayDevice>();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        json j;
+        try {
+            j = json::parse(line);
+        } catch (const json::parse_error&) {
+            return fail(label + ":" + std::to_string(number) + ": not a JSON line");
+        }
+        auto f = inputFrameFromJson(j);
+        if (!f) return fail(label + ":" + std::to_string(number) + ": " + f.error().text());
+        dev->frames_.push_back(std::move(*f));
+    }
+    return dev;
+}
+
+void ReplayDevice::poll(InputFrame& frame) {
+    if (next_ >= frames_.size()) return;  // past the end: nothing held
+    const InputFrame& f = frames_[next_++];
+    frame.keysHeld.insert(frame.keysHeld.end(), f.keysHeld.begin(), f.keysHeld.end());
+    for (auto& [k, v] : f.axes) frame.axes[k] += v;
+    frame.pointers.insert(frame.pointers.end(), f.pointers.begin(), f.pointers.end());
+}
+
+}  // namespace tv
