@@ -200,7 +200,9 @@ void Runtime::frame(float dt) {
     for (auto& s : subsystems_) s->poll(*input_);
     input_->endFeed();
 
-    // 2. fixed steps
+    // 2. fixed steps; what was created since the last frame starts first, so a new
+    // component's first fixed step already sees its start() state.
+    startPending();
     runFixedSteps();
 
     // 3. starts, then updates

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/tween/TweenSystem.h"
+#include "support/HeadlessScene.h"
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+struct Recorder : tv::Component {
+    std::string tag;
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    void awake() override { gCalls.push_back(tag + ".awake"); }
+    void onEnable() override { gCalls.push_back(tag + ".enable"); }
+    void start() override { gCalls.push_back(tag + ".start"); }
+    void fixedUpdate() override { gCalls.push_back(tag + ".fixed"); }
+    void update() override { gCalls.push_back(tag + ".update"); }
+    void lateUpdate() override { gCalls.push_back(tag + ".late"); }
+    void onDisable() override { gCalls.push_back(tag + ".disable"); }
+    void onDestroy() override { gCalls.push_back(tag + ".destroy"); }
+};
+
+struct LifecycleTest : ::testing::Test {
+    tvtest::HeadlessScene s;
+    void SetUp() override { gCalls.clear(); }
+    // Frames short enough that no 50 Hz step falls in them.
+    void shortFrame() { s.frame(0.001f); }
+};
+
+TEST_F(LifecycleTest, CreateEnableStartThenUpdates) {
+    auto& o = s.scene().createObject("A");
+    o.addComponent<Recorder>("a");
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.awake", "a.enable"}));
+    gCalls.clear();
+    s.frame(0.02f);  // exactly one fixed step
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.start", "a.fixed", "a.update", "a.late"}))
+        << "start comes before the first fixed step and update";
+}
+
+TEST_F(LifecycleTest, NoUpdatesWhileDisabledOrInactive) {
+    auto& o = s.scene().createObject("A");
+    auto& r = o.addComponent<Recorder>("a");
+    shortFrame();
+    gCalls.clear();
+    r.setEnabled(false);
+    shortFrame();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.disable"}));
+    gCalls.clear();
+    r.setEnabled(true);
+    o.setActive(false);
+    shortFrame();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.enable", "a.disable"}));
+    gCalls.clear();
+    o.setActive(true);
+    shortFrame();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.enable", "a.update", "a.late"})) << "start runs only once";
+}
+
+TEST_F(LifecycleTest, DestroyHappensAtFrameEnd) {
+    auto& o = s.scene().createObject("A");
+    auto& child = s.scene().createObject("B", &o);
+    child.addComponent<Recorder>("b");
+    s.frame(0.01f);
+    tv::Ref<tv::SceneObject> ref(&child);
+    struct Killer : tv::Component {
+        tv::SceneObject* victim = nullptr;
+        void update() override {
+            if (victim) {
+                object().scene()->destroy(*victim);
+                victim = nullptr;
+                gCalls.push_back("killed");
+            }
+        }
+    };
+    auto& k = s.scene().createObject("K").addComponent<Killer>();
+    k.victim = &o;
+    gCalls.clear();
+    s.frame(0.01f);
+    // b still updated this frame (it comes first), then was disabled and destroyed at the end.
+    ASSERT_GE(gCalls.size(), 3u);
+    EXPECT_EQ(gCalls.back(), "b.destroy");
+    EXPECT_EQ(gCalls[gCalls.size() - 2], "b.disable");
+    EXPECT_FALSE(ref) << "references read empty once the object is gone";
+    EXPECT_EQ(s.scene().find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, FrameOrderMatchesTheLoop) {
+    struct Probe : tv::Component {
+        int frames = 0;
+        void fixedUpdate() override { gCalls.push_back("fixed"); }
+        void update() override {
+            gCalls.push_back("update");
+            if (++frames == 2) {
+                startRoutine().then([] { gCalls.push_back("routine"); });
+                runtime().tweens().delayedCall(object(), 0, [] { gCalls.push_back("tween"); });
+            }
+        }
+        void lateUpdate() override { gCalls.push_back("late"); }
+    };
+    s.scene().createObject("P").addComponent<Probe>();
+    s.frame(0.02f);
+    gCalls.clear();
+    s.frame(0.02f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"fixed", "update", "routine", "tween", "late"}));
+}
+
+}  // namespace

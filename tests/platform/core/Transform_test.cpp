@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "support/HeadlessScene.h"
+
+namespace {
+
+void expectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+struct EulerCase {
+    glm::vec3 in;
+    glm::vec3 out;  // as reported: each in [0, 360)
+};
+struct EulerRoundTrip : ::testing::TestWithParam<EulerCase> {};
+
+TEST_P(EulerRoundTrip, ReportsTheSameOrientationInZeroTo360) {
+    auto [in, out] = GetParam();
+    glm::vec3 e = tv::eulerFromQuat(tv::quatFromEuler(in));
+    expectNear(e, out);
+    // Whatever the numbers, they must build the same orientation back.
+    glm::quat a = tv::quatFromEuler(in), b = tv::quatFromEuler(e);
+    EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EulerRoundTrip,
+                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{30, 45, 60}, {30, 45, 60}},
+                                           EulerCase{{-28.15f, 0, 0}, {331.85f, 0, 0}},
+                                           EulerCase{{170, -76.77301f, 0}, {10, 103.22699f, 180}},
+                                           EulerCase{{0, 350, 0}, {0, 350, 0}}, EulerCase{{10, 0, -5}, {10, 0, 355}},
+                                           EulerCase{{90, 30, 0}, {90, 30, 0}}));
+
+TEST(EulerOrder, TurnsAboutZThenXThenY) {
+    // Z 90 sends +X to +Y; then X 90 sends +Y to +Z; then Y 90 sends +Z to +X.
+    glm::quat q = tv::quatFromEuler({90, 90, 90});
+    expectNear(q * glm::vec3(1, 0, 0), {1, 0, 0});
+}
+
+TEST(TransformTree, ReparentKeepsWorldPoseOrLocalValues) {
+    tvtest::HeadlessScene s;
+    auto& a = s.scene().createObject("A");
+    a.transform().setLocalPosition({10, 0, 0});
+    a.transform().setLocalEulerAngles({0, 90, 0});
+    a.transform().setLocalScale({2, 2, 2});
+    auto& b = s.scene().createObject("B");
+    b.transform().setLocalPosition({10, 0, 4});
+
+    b.setParent(&a, true);
+    expectNear(b.transform().position(), {10, 0, 4});
+    expectNear(b.transform().localPosition(), {-2, 0, 0});  // +Z of world is -X... scaled by 1/2
+    expectNear(b.transform().lossyScale(), {1, 1, 1});
+
+    auto& c = s.scene().createObject("C");
+    c.transform().setLocalPosition({0, 0, 1});
+    c.setParent(&a, false);
+    expectNear(c.transform().localPosition(), {0, 0, 1});
+    expectNear(c.transform().position(), {12, 0, 0});
+    EXPECT_EQ(a.child(1), &c);
+    EXPECT_EQ(s.scene().find("A/C"), &c);
+}
+
+TEST(TransformTree, MovingAParentMovesTheSubtreeAndBumpsVersions) {
+    tvtest::HeadlessScene s;
+    auto& a = s.scene().createObject("A");
+    auto& b = s.scene().createObject("B", &a);
+    b.transform().setLocalPosition({0, 1, 0});
+    unsigned v = b.transform().version();
+    a.transform().setPosition({5, 0, 0});
+    EXPECT_NE(b.transform().version(), v);
+    expectNear(b.transform().position(), {5, 1, 0});
+}
+
+TEST(TransformTree, LookAtTurnsForwardOntoTheTarget) {
+    tvtest::HeadlessScene s;
+    auto& a = s.scene().createObject("A");
+    a.transform().setPosition({1, 2, 3});
+    a.transform().lookAt({1, 2, 10}, {0, 1, 0});
+    expectNear(a.transform().forward(), {0, 0, 1});
+    a.transform().lookAt({4, 2, 3}, a.transform().up());
+    expectNear(a.transform().forward(), {1, 0, 0});
+    expectNear(a.transform().up(), {0, 1, 0});
+    // Straight up along the up reference still gives a valid frame.
+    a.transform().lookAt({1, 9, 3}, {0, 1, 0});
+    expectNear(a.transform().forward(), {0, 1, 0});
+}
+
+TEST(SceneObjects, ActiveInHierarchyFollowsParentsAndTagsCompareExactly) {
+    tvtest::HeadlessScene s;
+    auto& a = s.scene().createObject("A");
+    auto& b = s.scene().createObject("B", &a);
+    b.setTag("Player");
+    a.setActive(false);
+    EXPECT_TRUE(b.activeSelf());
+    EXPECT_FALSE(b.activeInHierarchy());
+    EXPECT_EQ(s.scene().findWithTag("Player"), nullptr) << "inactive objects are not found by tag";
+    a.setActive(true);
+    EXPECT_EQ(s.scene().findWithTag("Player"), &b);
+    EXPECT_EQ(s.scene().findWithTag("player"), nullptr);
+    EXPECT_FALSE(b.compareTag("Player "));
+}
+
+}  // namespace

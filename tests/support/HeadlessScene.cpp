@@ -1,0 +1,66 @@
+#include "support/HeadlessScene.h"
+
+#include "app/RegisterAll.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
+
+#ifndef TARVOLIN_TEST_DIR
+#define TARVOLIN_TEST_DIR "tests"
+#endif
+
+namespace tvtest {
+
+std::string repoPath(const std::string& relative) { return std::string(TARVOLIN_TEST_DIR) + "/../" + relative; }
+
+HeadlessScene::HeadlessScene() { init(); }
+
+HeadlessScene::HeadlessScene(const std::string& file) {
+    init();
+    load(file);
+}
+
+HeadlessScene::HeadlessScene(Json inlineScene) {
+    init();
+    loadJson(inlineScene.text);
+}
+
+HeadlessScene::~HeadlessScene() {
+    rt_.reset();
+    if (tv::PlayerPrefs::store() == prefs_.get()) tv::PlayerPrefs::setStore(nullptr);
+}
+
+void HeadlessScene::init() {
+    tv::Log::setEcho(false);
+    prefs_ = tv::PrefsStore::openInMemory();
+    tv::RuntimeDesc desc;
+    desc.headless = true;
+    desc.contentDir = repoPath("content");
+    desc.dataDir = "/tmp";
+    rt_ = std::make_unique<tv::Runtime>(desc);
+    registerAllTypes(rt_->registry());
+    rt_->setPrefs(prefs_.get());
+    tv::PlayerPrefs::setStore(prefs_.get());
+}
+
+void HeadlessScene::load(const std::string& file) {
+    auto r = rt_->scenes().loadSceneNow(repoPath(file));
+    if (!r) throw std::runtime_error(r.error().text());
+}
+
+void HeadlessScene::loadJson(const std::string& text) {
+    tv::SceneLoader loader(rt_->registry(), rt_->contentDir(), rt_.get());
+    auto staged = loader.build(nlohmann::json::parse(text), "inline.json");
+    if (!staged) throw std::runtime_error(staged.error().text());
+    rt_->scene().adopt(**staged);
+}
+
+tv::SceneObject& HeadlessScene::object(const std::string& path) {
+    tv::SceneObject* o = rt_->scene().find(path);
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+}
+
+}  // namespace tvtest
