@@ -1,0 +1,102 @@
+#include "platform/prefs/PrefsStore.h"
+
+#include <charconv>
+
+#include "platform/core/Log.h"
+
+namespace tv {
+namespace {
+
+// The shortest decimal that reads back as the same float, so a dump shows 0.1, not
+// 0.100000001490116.
+double dumpable(float f) {
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, f);
+    double d = f;
+    std::from_chars(text, written.ptr, d);
+    return d;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
+    PrefsMap loaded;
+    std::unique_ptr<PrefsDatabase> db = PrefsDatabase::open(path, loaded);
+    return std::unique_ptr<PrefsStore>(new PrefsStore(path, std::move(db), std::move(loaded)));
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
+    return std::unique_ptr<PrefsStore>(new PrefsStore("", nullptr, {}));
+}
+
+PrefsStore::PrefsStore(std::string path, std::unique_ptr<PrefsDatabase> db, PrefsMap values)
+    : path_(std::move(path)), db_(std::move(db)), values_(std::move(values)) {}
+
+PrefsStore::~PrefsStore() { flush(); }
+
+template <class T>
+T PrefsStore::get(const std::string& key, const T& def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const T* value = std::get_if<T>(&it->second);
+    return value ? *value : def;
+}
+
+int PrefsStore::getInt(const std::string& key, int def) const { return get<std::int32_t>(key, def); }
+float PrefsStore::getFloat(const std::string& key, float def) const { return get<float>(key, def); }
+std::string PrefsStore::getString(const std::string& key, const std::string& def) const { return get<std::string>(key, def); }
+
+void PrefsStore::setInt(const std::string& key, int value) { put(key, PrefsValue(std::int32_t{value})); }
+void PrefsStore::setFloat(const std::string& key, float value) { put(key, PrefsValue(value)); }
+void PrefsStore::setString(const std::string& key, const std::string& value) { put(key, PrefsValue(value)); }
+
+void PrefsStore::put(const std::string& key, PrefsValue value) {
+    auto it = values_.find(key);
+    // Games set the same value every frame; only a real change costs a write at flush.
+    if (it != values_.end() && it->second == value) return;
+    values_.insert_or_assign(key, std::move(value));
+    changed_.insert(key);
+}
+
+bool PrefsStore::hasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
+
+void PrefsStore::deleteKey(const std::string& key) {
+    if (values_.erase(key)) changed_.insert(key);
+}
+
+void PrefsStore::deleteAll() {
+    values_.clear();
+    changed_.clear();
+    clearPending_ = true;
+}
+
+void PrefsStore::flush() {
+    if (db_ && (clearPending_ || !changed_.empty())) {
+        Result<void> written = db_->write(clearPending_, values_, changed_);
+        if (!written) {
+            Log::error("prefs: could not save " + path_ + " (" + written.error().text() + "); will retry at the next flush");
+            return;
+        }
+    }
+    changed_.clear();
+    clearPending_ = false;
+}
+
+std::vector<std::string> PrefsStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (const auto& [key, value] : values_) out.push_back(key);
+    return out;
+}
+
+nlohmann::json PrefsStore::toJson() const {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        if (auto* i = std::get_if<std::int32_t>(&value)) out[key] = *i;
+        else if (auto* f = std::get_if<float>(&value)) out[key] = dumpable(*f);
+        else out[key] = std::get<std::string>(value);
+    }
+    return out;
+}
+
+}  // namespace tv

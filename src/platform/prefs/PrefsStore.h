@@ -1,0 +1,68 @@
+// prefs/PrefsStore.h — the game's key-value preference store: 32-bit ints, 32-bit floats and
+// UTF-8 texts by key, on one SQLite file.
+//
+// Values live in memory: a set is visible at once and reaches disk at flush() (or when the
+// store is destroyed, which flushes). flush() is one committed, synced transaction of only the
+// keys changed since the last one: once it returns the data survives kill -9 or power loss.
+// A key holds one type at a time. Reading it as another type returns the caller's default
+// (an int key read with getFloat gives getFloat's default); setting it with another type
+// replaces it.
+//
+// Never throws and never crashes on a bad file: a damaged database is moved aside with one
+// error line and the store starts empty; if no file can be made at all it logs one error and
+// keeps working in memory. Main thread only. Does not know the game's keys.
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/PrefsDatabase.h"
+
+namespace tv {
+
+class PrefsStore {
+public:
+    // Creates parent folders and opens or creates the database at path.
+    static std::unique_ptr<PrefsStore> open(const std::string& path);
+    // No file at all; flush() only forgets what changed. For tests.
+    static std::unique_ptr<PrefsStore> openInMemory();
+
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    int getInt(const std::string& key, int def = 0) const;
+    float getFloat(const std::string& key, float def = 0) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();  // the file is cleared at the next flush
+    void flush();      // failures are logged and retried at the next flush
+
+    std::vector<std::string> keys() const;  // sorted
+    // Key -> value with its own JSON type, keys sorted; for the state dump. Texts are passed
+    // through as stored, so dump it with an error handler if keys may be invalid UTF-8.
+    nlohmann::json toJson() const;
+    const std::string& path() const { return path_; }  // empty for openInMemory()
+    bool persistent() const { return db_ != nullptr; }  // false when kept in memory only
+
+private:
+    PrefsStore(std::string path, std::unique_ptr<PrefsDatabase> db, PrefsMap values);
+    void put(const std::string& key, PrefsValue value);
+    template <class T>
+    T get(const std::string& key, const T& def) const;
+
+    std::string path_;
+    std::unique_ptr<PrefsDatabase> db_;
+    PrefsMap values_;
+    std::set<std::string, std::less<>> changed_;  // set or deleted since the last flush
+    bool clearPending_ = false;                   // deleteAll since the last flush
+};
+
+}  // namespace tv

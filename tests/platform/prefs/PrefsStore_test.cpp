@@ -1,0 +1,314 @@
+#include "platform/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+namespace fs = std::filesystem;
+using tv::Log;
+using tv::PrefsStore;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Overwrites bytes in place, leaving the rest of the file as it was.
+void patchFile(const std::string& path, std::streamoff at, const std::string& bytes) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(at);
+    out << bytes;
+}
+
+// Runs SQL on the file directly, the way a stray tool or another program would.
+void rawSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+struct PrefsFileTest : ::testing::Test {
+    std::string dir;
+    std::string path;
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        std::string pattern = (fs::temp_directory_path() / "tv_prefs_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        path = dir + "/save/prefs.db";  // the folder does not exist yet
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+// Each case stores something under "k" and says what each typed getter must then return,
+// given the defaults -7, -7.5 and "dflt".
+struct TypeCase {
+    const char* name;
+    std::function<void(PrefsStore&)> set;
+    int asInt;
+    float asFloat;
+    std::string asString;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
+struct PrefsTypeTest : PrefsFileTest, ::testing::WithParamInterface<TypeCase> {
+    static void expectReads(const PrefsStore& store, const TypeCase& c, const char* when) {
+        EXPECT_EQ(store.getInt("k", -7), c.asInt) << when;
+        EXPECT_EQ(store.getFloat("k", -7.5f), c.asFloat) << when;
+        EXPECT_EQ(store.getString("k", "dflt"), c.asString) << when;
+    }
+};
+
+TEST_P(PrefsTypeTest, ReadsBackByTypeBeforeAndAfterReopen) {
+    const TypeCase& c = GetParam();
+    {
+        auto store = PrefsStore::open(path);
+        ASSERT_TRUE(store->persistent());
+        c.set(*store);
+        expectReads(*store, c, "in memory");
+    }  // destruction flushes
+    auto reopened = PrefsStore::open(path);
+    expectReads(*reopened, c, "after reopen");
+    EXPECT_FALSE(Log::contains("prefs:")) << Log::lines().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, PrefsTypeTest,
+    ::testing::Values(
+        TypeCase{"absent", [](PrefsStore&) {}, -7, -7.5f, "dflt"},
+        TypeCase{"int", [](PrefsStore& s) { s.setInt("k", 42); }, 42, -7.5f, "dflt"},
+        TypeCase{"intMin", [](PrefsStore& s) { s.setInt("k", INT_MIN); }, INT_MIN, -7.5f, "dflt"},
+        TypeCase{"intMax", [](PrefsStore& s) { s.setInt("k", INT_MAX); }, INT_MAX, -7.5f, "dflt"},
+        TypeCase{"float", [](PrefsStore& s) { s.setFloat("k", 0.1f); }, -7, 0.1f, "dflt"},
+        TypeCase{"floatWhole", [](PrefsStore& s) { s.setFloat("k", 3.0f); }, -7, 3.0f, "dflt"},
+        TypeCase{"floatTiny", [](PrefsStore& s) { s.setFloat("k", 1e-45f); }, -7, 1e-45f, "dflt"},
+        TypeCase{"floatInf", [](PrefsStore& s) { s.setFloat("k", -INFINITY); }, -7, -INFINITY, "dflt"},
+        TypeCase{"text", [](PrefsStore& s) { s.setString("k", "2024-05-01 10:00"); }, -7, -7.5f, "2024-05-01 10:00"},
+        TypeCase{"textUtf8", [](PrefsStore& s) { s.setString("k", "Bagger \xc3\xbc \xe2\x9b\x8f"); }, -7, -7.5f,
+                 "Bagger \xc3\xbc \xe2\x9b\x8f"},
+        TypeCase{"textEmpty", [](PrefsStore& s) { s.setString("k", ""); }, -7, -7.5f, ""},
+        TypeCase{"textThenInt", [](PrefsStore& s) { s.setString("k", "5"); s.setInt("k", 5); }, 5, -7.5f, "dflt"},
+        TypeCase{"intThenFloat", [](PrefsStore& s) { s.setInt("k", 1); s.setFloat("k", 1.5f); }, -7, 1.5f, "dflt"},
+        TypeCase{"deleted", [](PrefsStore& s) { s.setInt("k", 1); s.deleteKey("k"); }, -7, -7.5f, "dflt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsStore, DefaultsWithoutExplicitDefaultAndNaN) {
+    auto store = PrefsStore::openInMemory();
+    EXPECT_EQ(store->getInt("none"), 0);
+    EXPECT_EQ(store->getFloat("none"), 0.0f);
+    EXPECT_EQ(store->getString("none"), "");
+    EXPECT_FALSE(store->hasKey("none"));
+    store->setFloat("nan", NAN);
+    EXPECT_TRUE(store->hasKey("nan"));
+    EXPECT_TRUE(std::isnan(store->getFloat("nan", 1.0f)));
+    EXPECT_FALSE(store->persistent());
+}
+
+TEST_F(PrefsFileTest, NaNSurvivesReopen) {
+    PrefsStore::open(path)->setFloat("nan", NAN);
+    auto store = PrefsStore::open(path);
+    EXPECT_TRUE(std::isnan(store->getFloat("nan", 1.0f)));
+    EXPECT_FALSE(Log::contains("prefs:"));
+}
+
+TEST_F(PrefsFileTest, FlushedValuesSurviveKill9) {
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = PrefsStore::open(path);
+        store->setInt("level", 3);
+        store->flush();
+        store->setInt("level", 7);
+        store->setFloat("px", 12.25f);
+        store->setString("launch_date", "2024-05-01");
+        store->flush();
+        raise(SIGKILL);  // no destructor, no close, no checkpoint
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exited early, status " << status;
+
+    auto store = PrefsStore::open(path);
+    EXPECT_EQ(store->getInt("level"), 7);
+    EXPECT_EQ(store->getFloat("px"), 12.25f);
+    EXPECT_EQ(store->getString("launch_date"), "2024-05-01");
+    EXPECT_FALSE(Log::contains("prefs:"));
+}
+
+TEST_F(PrefsFileTest, FlushWritesOnlyChangedKeys) {
+    {
+        auto store = PrefsStore::open(path);
+        store->setInt("a", 1);
+        store->setInt("b", 2);
+        store->flush();
+        // Changed behind the store's back; a flush that rewrote every key would undo it.
+        rawSql(path, "UPDATE prefs SET value = 99 WHERE key = 'b'");
+        store->setInt("a", 5);
+        store->setInt("b", 2);  // same value as cached: not a change
+        store->flush();
+    }
+    auto store = PrefsStore::open(path);
+    EXPECT_EQ(store->getInt("a"), 5);
+    EXPECT_EQ(store->getInt("b"), 99);
+}
+
+TEST_F(PrefsFileTest, DeleteKeyAndDeleteAllReachTheFile) {
+    {
+        auto store = PrefsStore::open(path);
+        for (const char* key : {"a", "b", "c"}) store->setInt(key, 1);
+        store->flush();
+        store->deleteKey("a");
+        EXPECT_FALSE(store->hasKey("a"));
+        store->deleteKey("never-set");
+    }
+    {
+        auto store = PrefsStore::open(path);
+        EXPECT_EQ(store->keys(), (std::vector<std::string>{"b", "c"}));
+        store->deleteAll();
+        EXPECT_TRUE(store->keys().empty());
+        EXPECT_FALSE(store->hasKey("b"));
+        store->setString("d", "after");
+        store->flush();
+    }
+    auto store = PrefsStore::open(path);
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(store->getString("d"), "after");
+}
+
+TEST_F(PrefsFileTest, KeysWithQuotesAndSqlRoundTrip) {
+    const std::vector<std::string> keys = {
+        "", "it's", "\"quoted\"", "'; DROP TABLE prefs; --", "Robert'); DELETE FROM prefs WHERE ('1'='1",
+        "a\nb", "%_*?", "Level\xc3\xa9", "x' OR '1'='1"};
+    {
+        auto store = PrefsStore::open(path);
+        for (const std::string& key : keys) store->setString(key, key + "'value");
+        store->flush();
+    }
+    auto store = PrefsStore::open(path);
+    std::vector<std::string> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(store->keys(), sorted);
+    for (const std::string& key : keys) EXPECT_EQ(store->getString(key), key + "'value") << key;
+    EXPECT_FALSE(Log::contains("prefs:"));
+}
+
+TEST(PrefsStore, ToJsonKeepsEachTypeAndSortsKeys) {
+    auto store = PrefsStore::openInMemory();
+    store->setString("launch_date", "2024-05-01");
+    store->setFloat("px", 0.1f);
+    store->setInt("level", 4);
+    EXPECT_EQ(store->toJson().dump(), R"({"launch_date":"2024-05-01","level":4,"px":0.1})");
+    EXPECT_EQ(PrefsStore::openInMemory()->toJson().dump(), "{}");
+}
+
+// Each case leaves something at the path that is not a usable preference database.
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& path)> damage;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+struct PrefsDamageTest : PrefsFileTest, ::testing::WithParamInterface<DamageCase> {};
+
+// Enough rows that the table spans several pages.
+void fillStore(const std::string& path) {
+    auto store = PrefsStore::open(path);
+    for (int i = 0; i < 200; ++i) store->setString("key" + std::to_string(i), std::string(40, 'v'));
+}
+
+TEST_P(PrefsDamageTest, MovesTheFileAsideAndStartsEmpty) {
+    fs::create_directories(fs::path(path).parent_path());
+    GetParam().damage(path);
+    const std::string damagedBytes = readFile(path);
+    {
+        auto store = PrefsStore::open(path);
+        EXPECT_TRUE(store->persistent());
+        EXPECT_TRUE(store->keys().empty());
+        const std::string moved = path + ".damaged-1";
+        EXPECT_EQ(Log::count("prefs:"), 1u);
+        EXPECT_TRUE(Log::contains(path + " is damaged")) << Log::lines().back();
+        EXPECT_TRUE(Log::contains("moved it to " + moved)) << Log::lines().back();
+        EXPECT_EQ(readFile(moved), damagedBytes);
+        store->setInt("level", 2);
+    }
+    auto store = PrefsStore::open(path);
+    EXPECT_EQ(store->getInt("level"), 2);
+    EXPECT_EQ(Log::count("prefs:"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, PrefsDamageTest,
+    ::testing::Values(
+        DamageCase{"garbage", [](const std::string& p) { writeFile(p, "this is no database at all\n"); }},
+        DamageCase{"headerThenGarbage",
+                   [](const std::string& p) { writeFile(p, std::string("SQLite format 3\0", 16) + std::string(5000, '\x5a')); }},
+        DamageCase{"corruptPage",
+                   [](const std::string& p) {
+                       fillStore(p);
+                       patchFile(p, 4096, std::string(4096, '\xab'));  // page 2: the table's root
+                   }},
+        DamageCase{"foreignSchema", [](const std::string& p) { rawSql(p, "CREATE TABLE scores (name TEXT, points INTEGER)"); }},
+        DamageCase{"newerVersion",
+                   [](const std::string& p) {
+                       PrefsStore::open(p)->setInt("level", 1);
+                       rawSql(p, "PRAGMA user_version = 2");
+                   }},
+        DamageCase{"valueOfWrongType",
+                   [](const std::string& p) {
+                       PrefsStore::open(p)->setInt("level", 1);
+                       rawSql(p, "UPDATE prefs SET value = 'x' WHERE key = 'level'");
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsFileTest, SecondDamageGetsItsOwnNameAndTheWalMovesAlong) {
+    fs::create_directories(fs::path(path).parent_path());
+    writeFile(path, "first damage");
+    writeFile(path + "-wal", "first wal");
+    PrefsStore::open(path)->setInt("level", 3);
+    writeFile(path, "second damage, longer than the database header");
+    PrefsStore::open(path);
+
+    EXPECT_EQ(readFile(path + ".damaged-1"), "first damage");
+    EXPECT_EQ(readFile(path + ".damaged-1-wal"), "first wal");
+    EXPECT_EQ(readFile(path + ".damaged-2"), "second damage, longer than the database header");
+    EXPECT_TRUE(Log::contains("moved it to " + path + ".damaged-2"));
+    EXPECT_EQ(Log::count("is damaged"), 2u);
+}
+
+TEST_F(PrefsFileTest, UnusableFolderKeepsWorkingInMemory) {
+    writeFile(dir + "/save", "a file where the folder should be");
+    auto store = PrefsStore::open(path);
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(Log::count("prefs:"), 1u);
+    EXPECT_TRUE(Log::contains("in memory only"));
+    store->setInt("level", 5);
+    store->flush();
+    EXPECT_EQ(store->getInt("level"), 5);
+    EXPECT_EQ(Log::count("prefs:"), 1u);
+}
+
+}  // namespace
