@@ -39,7 +39,7 @@ nlohmann::json buildStateDump(tv::Runtime& rt, const std::vector<std::string>& w
 }
 
 tv::Result<void> writeStateDump(tv::Runtime& rt, const std::vector<std::string>& watch, const std::string& path) {
-    std::string text = buildStateDump(rt, watch).dump(2) + "\n";
+    std::string text = buildStateDump(rt, watch).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return tv::fail("--dump-state: cannot write " + path);
     std::fwrite(text.data(), 1, text.size(), f);

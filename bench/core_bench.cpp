@@ -1,0 +1,86 @@
+// Engine core: one frame of a busy scene, and loading a large scene file.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Runtime.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/tween/TweenSystem.h"
+#include "support/HeadlessScene.h"
+
+namespace {
+
+struct Spinner : tv::Component {
+    float speed = 30;
+    void update() override {
+        glm::vec3 e = transform().localEulerAngles();
+        e.y += speed * runtime().time().deltaTime();
+        transform().setLocalEulerAngles(e);
+    }
+};
+
+// 2,000 objects, 500 updating components, 1,000 running tweens, 200 pending routines.
+static void BM_CoreFrame(benchmark::State& state) {
+    tvtest::HeadlessScene s;
+    std::vector<tv::SceneObject*> objs;
+    for (int i = 0; i < 2000; ++i) {
+        tv::SceneObject* parent = i % 10 == 0 || objs.empty() ? nullptr : objs[static_cast<size_t>(i - i % 10)];
+        objs.push_back(&s.scene().createObject("O" + std::to_string(i), parent));
+    }
+    for (int i = 0; i < 500; ++i) objs[static_cast<size_t>(i * 4)]->addComponent<Spinner>();
+    auto refill = [&] {
+        while (s.rt().tweens().activeCount() < 1000) {
+            auto* o = objs[static_cast<size_t>(s.rt().tweens().activeCount() * 2 + 1) % objs.size()];
+            s.rt().tweens().moveLocal(*o, {1, 2, 3}, 1e6f);
+        }
+    };
+    refill();
+    auto& owner = *objs[4]->getComponent<Spinner>();
+    for (int i = 0; i < 200; ++i) owner.startRoutine().wait(1e6f).then([] {});
+    s.frame(1.0f / 60.0f);
+    for (auto _ : state) s.frame(1.0f / 60.0f);
+    state.counters["tweens"] = static_cast<double>(s.rt().tweens().activeCount());
+    state.counters["pending"] = static_cast<double>(s.rt().scheduler().pendingCount());
+}
+BENCHMARK(BM_CoreFrame)->Unit(benchmark::kMicrosecond);
+
+std::string bigScenePath() {
+    std::string path = "/tmp/tarvolin_bench_2000.json";
+    nlohmann::json objs = nlohmann::json::array();
+    for (int g = 0; g < 100; ++g) {
+        nlohmann::json group = {{"name", "G" + std::to_string(g)}, {"children", nlohmann::json::array()}};
+        for (int i = 0; i < 19; ++i)
+            group["children"].push_back(
+                {{"name", "P" + std::to_string(i)},
+                 {"transform", {{"position", {i, 0, g}}, {"rotation", {0, i * 10, 0}}}},
+                 {"components",
+                  i % 4 == 0 ? nlohmann::json::array({{{"type", "KeyframeAnimation"},
+                                                       {"keys", {{{"time", 0}, {"position", {0, 0, 0}}}, {{"time", 1}, {"position", {1, 0, 0}}}}}}})
+                             : nlohmann::json::array()}});
+        objs.push_back(group);
+    }
+    std::ofstream(path) << nlohmann::json{{"name", "big"}, {"objects", objs}}.dump();
+    return path;
+}
+
+// Parse and build a 2,000-object scene file (staged; nothing activated).
+static void BM_SceneLoad(benchmark::State& state) {
+    tvtest::HeadlessScene s;
+    std::string path = bigScenePath();
+    tv::SceneLoader loader(s.rt().registry(), s.rt().contentDir(), &s.rt());
+    size_t count = 0;
+    for (auto _ : state) {
+        auto staged = loader.loadFile(path);
+        if (!staged) state.SkipWithError(staged.error().text().c_str());
+        else count = (*staged)->objectCount();
+    }
+    state.counters["objects"] = static_cast<double>(count);
+}
+BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/tween/TweenSystem.h"
+#include "support/HeadlessScene.h"
+
+namespace {
+
+struct Counter : tv::Component {
+    int ticks = 0;
+    int fixed = 0;
+    void Tick() { ++ticks; }
+    void fixedUpdate() override { ++fixed; }
+    static void registerType(tv::ReflectionRegistry& reg) { reg.component<Counter>("TestCounter").op("Tick", &Counter::Tick); }
+};
+
+struct SchedulerTest : ::testing::Test {
+    tvtest::HeadlessScene s;
+    Counter* c = nullptr;
+    void SetUp() override {
+        Counter::registerType(s.rt().registry());
+        c = &s.scene().createObject("C").addComponent<Counter>();
+    }
+};
+
+TEST_F(SchedulerTest, DelayedCallByNameRunsOnceAfterItsDelay) {
+    c->invoke("Tick", 0.5f);
+    c->invoke("Tick", 1.0f);
+    EXPECT_TRUE(c->isInvoking("Tick"));
+    s.runSeconds(0.45, 0.05f);
+    EXPECT_EQ(c->ticks, 0);
+    s.runSeconds(0.1, 0.05f);
+    EXPECT_EQ(c->ticks, 1);
+    s.runSeconds(1.0, 0.05f);
+    EXPECT_EQ(c->ticks, 2) << "several calls of one name may be pending at once";
+    EXPECT_FALSE(c->isInvoking("Tick"));
+}
+
+TEST_F(SchedulerTest, ZeroDelayMeansTheNextFrameAndCancelStopsEveryPendingCall) {
+    s.frame();
+    c->invoke("Tick", 0);
+    EXPECT_EQ(c->ticks, 0);
+    s.frame();
+    EXPECT_EQ(c->ticks, 1);
+    c->invoke("Tick", 0.1f);
+    c->invoke("Tick", 0.2f);
+    c->cancelInvoke("Tick");
+    s.runSeconds(1.0);
+    EXPECT_EQ(c->ticks, 1);
+}
+
+TEST_F(SchedulerTest, TimeScaleZeroStallsRoutinesTweensAndFixedSteps) {
+    s.frame(0.02f);
+    int fired = 0;
+    c->startRoutine().wait(0.5f).then([&] { ++fired; }).wait(0.5f).then([&] { ++fired; });
+    auto& target = s.scene().createObject("T");
+    s.rt().tweens().moveLocal(target, {10, 0, 0}, 1.0f).setEase(tv::Ease::Linear);
+    c->invoke("Tick", 0.3f);
+    int fixedBefore = c->fixed;
+    s.rt().time().setTimeScale(0);
+    s.runSeconds(5.0);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(c->ticks, 0);
+    EXPECT_EQ(c->fixed, fixedBefore);
+    EXPECT_FLOAT_EQ(target.transform().localPosition().x, 0);
+    s.rt().time().setTimeScale(1);
+    s.runSeconds(0.6, 0.02f);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(c->ticks, 1);
+    EXPECT_GT(c->fixed, fixedBefore + 20);
+    s.runSeconds(0.5, 0.02f);
+    EXPECT_EQ(fired, 2) << "a chain of waits runs each step in turn";
+    EXPECT_FLOAT_EQ(target.transform().localPosition().x, 10);
+}
+
+TEST_F(SchedulerTest, RoutinesAndCallsEndWithTheirComponent) {
+    int fired = 0;
+    c->startRoutine().wait(0.1f).then([&] { ++fired; });
+    c->invoke("Tick", 0.1f);
+    c->destroy();
+    s.runSeconds(1.0);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(s.scene().find("C")->getComponent<Counter>(), nullptr);
+}
+
+TEST_F(SchedulerTest, DeactivatingTheObjectStopsItsRoutines) {
+    int fired = 0;
+    c->startRoutine().wait(0.1f).then([&] { ++fired; });
+    c->object().setActive(false);
+    s.runSeconds(0.5);
+    c->object().setActive(true);
+    s.runSeconds(0.5);
+    EXPECT_EQ(fired, 0);
+}
+
+}  // namespace
