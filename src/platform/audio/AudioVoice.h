@@ -19,7 +19,7 @@ struct VoiceSettings {
     float pitch = 1.0f;           // playback-rate factor (2 = an octave up, twice as fast); below 0 counts as 0
     bool loop = false;            // the main clip only; one-shots never loop
     bool mute = false;            // silent but still playing
-    bool spatial = true;          // false: heard at the listener, no distance or direction
+    bool spatial = false;         // true: at `position`, panned and fading with distance
     float minDistance = 1.0f;     // metres: full volume within
     float maxDistance = 500.0f;   // metres: no further fall-off beyond
     glm::vec3 position{0.0f};     // world, metres (game axes)

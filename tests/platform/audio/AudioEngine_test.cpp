@@ -154,18 +154,22 @@ TEST_F(AudioEngineTest, OneShotsOverlapOnPooledSourcesAndReturnThere) {
     v.stop();
     EXPECT_FALSE(v.isPlaying()) << "stop also ends the one-shots";
     EXPECT_EQ(engine->oneShotSourcesInUse(), 0u);
+    EXPECT_EQ(frameEnergy(), 0.0) << "and silences them";
 }
 
 TEST_F(AudioEngineTest, RendersExactlyTheGameTimeAskedFor) {
-    // 1/7 s is no whole number of frames: the remainder carries over.
-    for (int i = 0; i < 70; ++i) engine->advance(1.0 / 7.0);
-    EXPECT_NEAR(static_cast<double>(engine->framesRendered()), 10.0 * engine->sampleRate(), 1.0);
+    // 13 ms is no whole number of frames at 44.1 kHz: the remainder carries over.
+    ASSERT_EQ(engine->sampleRate(), 44100);
+    for (int i = 0; i < 1000; ++i) engine->advance(0.013);
+    EXPECT_NEAR(static_cast<double>(engine->framesRendered()), 13.0 * 44100, 1.0);
+    size_t lastFrames = engine->lastOutput().size() / 2;  // stereo
+    EXPECT_TRUE(lastFrames == 573 || lastFrames == 574) << lastFrames;
     engine->advance(0.0);
     EXPECT_TRUE(engine->lastOutput().empty());
 }
 
 TEST_F(AudioEngineTest, PositionPansAroundTheListener) {
-    AudioVoice v = voice({.loop = true, .position = {4, 0, 0}});  // to the right (+X)
+    AudioVoice v = voice({.loop = true, .spatial = true, .position = {4, 0, 0}});  // to the right (+X)
     v.play();
     engine->advance(kFrame);
     auto e = energyOf(engine->lastOutput());
@@ -178,7 +182,7 @@ TEST_F(AudioEngineTest, PositionPansAroundTheListener) {
     EXPECT_GT(e.left, 4 * e.right);
     // Far away it is quieter; not spatial, it is centred.
     double near = e.total();
-    v.apply({.loop = true, .position = {0, 0, 40}});
+    v.apply({.loop = true, .spatial = true, .position = {0, 0, 40}});
     engine->advance(kFrame);
     EXPECT_LT(frameEnergy(), near / 10);
     v.apply({.loop = true, .spatial = false, .position = {0, 0, 40}});
