@@ -1,0 +1,24 @@
+#include "machine/RegisterMachine.h"
+
+#include "machine/Cabin.h"
+#include "machine/CameraOrbitEx.h"
+#include "machine/FrontArrow.h"
+#include "machine/FrontBucket.h"
+#include "machine/FrontLift.h"
+#include "machine/KeyPressPaused.h"
+#include "machine/RearArron.h"
+#include "machine/Ticks.h"
+#include "machine/WheelMover.h"
+
+void registerMachineTypes(tv::ReflectionRegistry& reg) {
+    // RearArron first: the front controllers refer to it.
+    RearArron::registerType(reg);
+    FrontArrow::registerType(reg);
+    FrontBucket::registerType(reg);
+    Ticks::registerType(reg);
+    FrontLift::registerType(reg);
+    WheelMover::registerType(reg);
+    Cabin::registerType(reg);
+    CameraOrbitEx::registerType(reg);
+    KeyPressPaused::registerType(reg);
+}
