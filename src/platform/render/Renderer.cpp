@@ -1,0 +1,491 @@
+#include "platform/render/Renderer.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "platform/core/Log.h"
+
+namespace tv {
+
+namespace {
+
+glm::vec3 toLinear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0)), glm::vec3(2.2f)); }
+
+constexpr GLsizei kInstanceStride = sizeof(InstanceData);
+static_assert(sizeof(InstanceData) == 96, "instance layout is read by the shaders");
+static_assert(sizeof(Vertex2D) == 32, "overlay vertex layout is read by the shaders");
+
+bool leavesContentFolder(const std::string& p) {
+    if (p.empty() || p[0] == '/' || p[0] == '\\') return true;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find_first_of("/\\", start);
+        if (end == std::string::npos) end = p.size();
+        if (p.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Turns an RGBA image upside down in place.
+void flipRows(uint8_t* rgba, int width, int height) {
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> line(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba + y * row;
+        uint8_t* b = rgba + (height - 1 - y) * row;
+        std::memcpy(line.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, line.data(), row);
+    }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Renderer>> Renderer::create(const RendererDesc& desc) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    auto ok = r->init(desc);
+    if (!ok) return ok.error();
+    return r;
+}
+
+Result<void> Renderer::init(const RendererDesc& desc) {
+    contentDir_ = desc.contentDir;
+    const char* litFs = desc.litFragmentOverride.empty() ? shaders::kLitFragment : desc.litFragmentOverride.c_str();
+    auto lit = ShaderProgram::build("lit", shaders::meshVertex(shaders::kLitVertex), litFs);
+    if (lit) {
+        lit_ = std::move(*lit);
+    } else {
+        Log::error("render: " + lit.error().text() + "; drawing plain colours");
+        auto plain = ShaderProgram::build("plain", shaders::meshVertex(shaders::kPlainVertex), shaders::kPlainFragment);
+        if (!plain) return fail("render: " + plain.error().text());
+        lit_ = std::move(*plain);
+        plain_ = true;
+    }
+    auto depth = ShaderProgram::build("shadow", shaders::meshVertex(shaders::kDepthVertex), shaders::kDepthFragment);
+    if (depth) depth_ = std::move(*depth);
+    else Log::error("render: " + depth.error().text() + "; no shadows");
+    auto sky = ShaderProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    if (sky) sky_ = std::move(*sky);
+    else Log::error("render: " + sky.error().text() + "; no sky");
+    auto overlay = ShaderProgram::build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
+    if (overlay) overlay_ = std::move(*overlay);
+    else Log::error("render: " + overlay.error().text() + "; no UI");
+
+    const ShaderProgram& p = lit_;
+    litU_ = {p.uniform("uViewProj"),  p.uniform("uShadowViewProj"), p.uniform("uShadowNormalOffset"),
+             p.uniform("uAlbedo"),    p.uniform("uShadowMap"),      p.uniform("uShadows"),
+             p.uniform("uShadowTexel"), p.uniform("uSunDir"),       p.uniform("uSunColor"),
+             p.uniform("uAmbientSky"), p.uniform("uAmbientGround"), p.uniform("uCameraPos"),
+             p.uniform("uFogColor"),  p.uniform("uFogRange")};
+    glUseProgram(lit_.id());
+    glUniform1i(litU_.albedo, 0);
+    glUniform1i(litU_.shadowMap, 1);
+    if (overlay_) {
+        glUseProgram(overlay_.id());
+        glUniform1i(overlay_.uniform("uTexture"), 0);
+    }
+    glUseProgram(0);
+
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &overlayVao_);
+    glGenBuffers(1, &overlayVbo_);
+    glGenBuffers(1, &overlayEbo_);
+    glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayEbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t magenta[16] = {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255};
+    uploadTexture(1, 1, 4, white);  // id 0 by construction
+    magenta_ = uploadTexture(2, 2, 4, magenta);
+    targets_ = std::make_unique<RenderTargets>();
+    stats_.plainShader = plain_;
+    return {};
+}
+
+Renderer::~Renderer() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    for (unsigned t : textures_) glDeleteTextures(1, &t);
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &overlayVao_);
+    glDeleteBuffers(1, &overlayVbo_);
+    glDeleteBuffers(1, &overlayEbo_);
+}
+
+// ---- textures ----
+
+uint32_t Renderer::addTexture(unsigned glTex) {
+    textures_.push_back(glTex);
+    return static_cast<uint32_t>(textures_.size() - 1);
+}
+
+unsigned Renderer::glTexture(uint32_t id) const { return id < textures_.size() ? textures_[id] : textures_[0]; }
+
+uint32_t Renderer::uploadTexture(int width, int height, int channels, const uint8_t* pixels) {
+    if (width <= 0 || height <= 0 || !pixels || (channels != 1 && channels != 4)) {
+        Log::error("render: uploadTexture given a bad image (" + std::to_string(width) + "x" + std::to_string(height) +
+                   ", " + std::to_string(channels) + " channels); using white");
+        return 0;
+    }
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (channels == 4) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        // Reads as white with the coverage in alpha, however a shader samples it.
+        GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return addTexture(t);
+}
+
+uint32_t Renderer::textureForPath(const std::string& rel) {
+    if (rel.empty()) return 0;
+    if (auto it = pathTextures_.find(rel); it != pathTextures_.end()) return it->second;
+    uint32_t id = magenta_;
+    if (leavesContentFolder(rel)) {
+        Log::error("render: texture '" + rel + "' is outside the content folder; using magenta");
+    } else {
+        std::string full = contentDir_ + "/" + rel;
+        int w = 0, h = 0, n = 0;
+        stbi_uc* px = stbi_load(full.c_str(), &w, &h, &n, 4);
+        if (!px) {
+            Log::error("render: cannot load texture '" + full + "' (" + stbi_failure_reason() + "); using magenta");
+        } else {
+            // Files run top row first; uv (0, 0) is the image's bottom-left corner.
+            flipRows(px, w, h);
+            GLuint t = 0;
+            glGenTextures(1, &t);
+            glBindTexture(GL_TEXTURE_2D, t);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            // Albedo is authored in sRGB; sampling returns linear values for the lighting.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            // Repeat: flowing water scrolls its offset for ever.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            stbi_image_free(px);
+            id = addTexture(t);
+        }
+    }
+    pathTextures_[rel] = id;
+    return id;
+}
+
+// ---- meshes and instances ----
+
+Renderer::GpuMesh* Renderer::meshFor(uint32_t id, const MeshLibrary& lib) {
+    uint32_t version = lib.version(id);
+    if (version == 0) return nullptr;
+    GpuMesh& m = meshes_[id];
+    if (m.version == version) return &m;
+    const MeshData& data = *lib.get(id);
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (GLuint a = 3; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    m.indexCount = static_cast<uint32_t>(data.indices.size());
+    m.version = version;
+    return &m;
+}
+
+void Renderer::uploadInstances(const RenderFrame& frame) {
+    size_t bytes = frame.instances.size() * sizeof(InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = bytes + bytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old store so the driver need not wait for last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.instances.data());
+}
+
+// GL 3.3 and GLES 3.0 have no base-instance draw: the per-instance attributes are pointed at
+// the batch's slice of the shared buffer instead.
+void Renderer::pointInstances(uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * sizeof(glm::vec4)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, uvTransform)));
+}
+
+void Renderer::drawBatches(const std::vector<DrawBatch>& batches, const MeshLibrary& lib, bool bindTextures,
+                           bool bothFaces) {
+    uint32_t boundTexture = UINT32_MAX;
+    int front = -1, cull = -1;
+    for (const DrawBatch& b : batches) {
+        GpuMesh* m = meshFor(b.mesh, lib);
+        if (!m || m->indexCount == 0) continue;
+        glBindVertexArray(m->vao);
+        pointInstances(b.firstInstance);
+        if (bindTextures && b.texture != boundTexture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, glTexture(b.texture));
+            boundTexture = b.texture;
+        }
+        if (int f = b.mirrored ? 1 : 0; f != front) {
+            glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+            front = f;
+        }
+        if (int c = b.doubleSided || bothFaces ? 0 : 1; c != cull) {
+            if (c) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            cull = c;
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(m->indexCount), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instanceCount));
+        ++stats_.drawCalls;
+    }
+    glFrontFace(GL_CW);
+}
+
+// ---- passes ----
+
+void Renderer::shadowPass(const RenderFrame& frame, const MeshLibrary& lib) {
+    int size = targets_->shadowSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_->shadowFramebuffer());
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Both faces, pushed back by the slope: thin parts (the ground plane, panels) still cast.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(depth_.id());
+    glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, &frame.shadowViewProj[0][0]);
+    drawBatches(frame.shadowCasters, lib, false, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    stats_.shadowPassRan = true;
+}
+
+void Renderer::skyPass(const RenderFrame& frame) {
+    if (!sky_) return;
+    glm::mat4 inv = glm::inverse(frame.viewProj);
+    glm::vec3 glow = frame.sun.present ? frame.sun.color * std::min(frame.sun.intensity, 1.5f) : glm::vec3(0);
+    glUseProgram(sky_.id());
+    glUniformMatrix4fv(sky_.uniform("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniform3fv(sky_.uniform("uCameraPos"), 1, &frame.cameraPosition[0]);
+    glUniform3fv(sky_.uniform("uSkyTop"), 1, &frame.env.skyTop[0]);
+    glUniform3fv(sky_.uniform("uSkyHorizon"), 1, &frame.env.skyHorizon[0]);
+    glUniform3fv(sky_.uniform("uSkyGround"), 1, &frame.env.skyGround[0]);
+    glUniform3fv(sky_.uniform("uSunDir"), 1, &frame.sun.direction[0]);
+    glUniform3fv(sky_.uniform("uSunGlow"), 1, &glow[0]);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_->sceneFramebuffer());
+    glm::ivec2 size = targets_->sceneSize();
+    glViewport(0, 0, size.x, size.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!frame.hasCamera) return;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glUseProgram(lit_.id());
+    const Environment& env = frame.env;
+    glm::vec3 sunColor = frame.sun.present ? toLinear(frame.sun.color) * frame.sun.intensity : glm::vec3(0);
+    glm::vec3 ambSky = toLinear(env.ambientSky) * env.ambientIntensity;
+    glm::vec3 ambGround = toLinear(env.ambientGround) * env.ambientIntensity;
+    glm::vec3 fogColor = toLinear(env.fogColor);
+    glm::vec2 fogRange = env.fog ? glm::vec2(env.fogStart, env.fogEnd) : glm::vec2(1, 0);
+    bool shadows = stats_.shadowPassRan;
+    int mapSize = std::max(targets_->shadowSize(), 1);
+    // A texel's width in metres: the ortho projection scales x by 1/radius.
+    float rowLen = glm::length(glm::vec3(frame.shadowViewProj[0][0], frame.shadowViewProj[1][0], frame.shadowViewProj[2][0]));
+    float texelMetres = rowLen > 0 ? 2.0f / (rowLen * static_cast<float>(mapSize)) : 0.0f;
+    glUniformMatrix4fv(litU_.viewProj, 1, GL_FALSE, &frame.viewProj[0][0]);
+    glUniformMatrix4fv(litU_.shadowViewProj, 1, GL_FALSE, &frame.shadowViewProj[0][0]);
+    glUniform1f(litU_.shadowNormalOffset, shadows ? 1.5f * texelMetres : 0.0f);
+    glUniform1i(litU_.shadows, shadows ? 1 : 0);
+    glUniform2f(litU_.shadowTexel, 1.0f / static_cast<float>(mapSize), 1.0f / static_cast<float>(mapSize));
+    glUniform3fv(litU_.sunDir, 1, &frame.sun.direction[0]);
+    glUniform3fv(litU_.sunColor, 1, &sunColor[0]);
+    glUniform3fv(litU_.ambientSky, 1, &ambSky[0]);
+    glUniform3fv(litU_.ambientGround, 1, &ambGround[0]);
+    glUniform3fv(litU_.cameraPos, 1, &frame.cameraPosition[0]);
+    glUniform3fv(litU_.fogColor, 1, &fogColor[0]);
+    glUniform2fv(litU_.fogRange, 1, &fogRange[0]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, targets_->shadowTexture());
+    glActiveTexture(GL_TEXTURE0);
+
+    drawBatches(frame.opaque, lib, true, false);
+    if (frame.drawSky) skyPass(frame);
+    if (!frame.transparent.empty()) {
+        glUseProgram(lit_.id());
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawBatches(frame.transparent, lib, true, false);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+}
+
+void Renderer::overlayPass(const Overlay2D& ov) {
+    if (!overlay_ || ov.batches.empty() || ov.vertices.empty()) return;
+    glm::ivec2 size = targets_->finalSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_->finalFramebuffer());
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(overlay_.id());
+    glUniform2f(overlay_.uniform("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
+    int alphaLoc = overlay_.uniform("uAlphaTexture");
+    glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ov.vertices.size() * sizeof(Vertex2D)), ov.vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ov.indices.size() * sizeof(uint32_t)),
+                 ov.indices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    const size_t vertexCount = ov.vertices.size();
+    for (size_t i = 0; i < ov.batches.size(); ++i) {
+        const Batch2D& b = ov.batches[i];
+        bool inRange = static_cast<size_t>(b.firstIndex) + b.indexCount <= ov.indices.size();
+        for (uint32_t k = 0; inRange && k < b.indexCount; ++k) inRange = ov.indices[b.firstIndex + k] < vertexCount;
+        if (!inRange) {
+            if (!overlayWarned_) Log::error("render: overlay batch " + std::to_string(i) + " indexes past its vertices; skipped");
+            overlayWarned_ = true;
+            continue;
+        }
+        if (b.indexCount == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, glTexture(b.texture));
+        glUniform1i(alphaLoc, b.alphaTexture ? 1 : 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_BLEND);
+}
+
+void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D* overlay, glm::ivec2 window) {
+    stats_ = {};
+    stats_.plainShader = plain_;
+    for (uint32_t id : lib.takeRemoved()) {
+        auto it = meshes_.find(id);
+        if (it == meshes_.end()) continue;
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ebo);
+        meshes_.erase(it);
+    }
+    targets_->fit(window, quality_);
+    stats_.sceneSize = targets_->sceneSize();
+    stats_.samples = targets_->samples();
+    uploadInstances(frame);
+    if (frame.hasCamera && frame.shadowPass && depth_ && targets_->shadowSize() > 0 && !plain_) shadowPass(frame, lib);
+    scenePass(frame, lib);
+    targets_->resolveScene();
+    if (overlay) overlayPass(*overlay);
+
+    glm::ivec2 size = targets_->finalSize();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->finalFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+}
+
+std::vector<uint8_t> Renderer::readPixels(glm::ivec2& size) const {
+    size = targets_->finalSize();
+    std::vector<uint8_t> rgba(static_cast<size_t>(size.x) * size.y * 4);
+    if (rgba.empty()) return rgba;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->finalFramebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows run bottom-up; images run top-down.
+    flipRows(rgba.data(), size.x, size.y);
+    return rgba;
+}
+
+Result<void> Renderer::saveScreenshot(const std::string& path) const {
+    glm::ivec2 size;
+    std::vector<uint8_t> rgba = readPixels(size);
+    if (rgba.empty()) return fail("screenshot: nothing has been drawn yet");
+    std::vector<uint8_t> rgb(static_cast<size_t>(size.x) * size.y * 3);
+    for (size_t i = 0, n = static_cast<size_t>(size.x) * size.y; i < n; ++i) std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
+    if (!stbi_write_png(path.c_str(), size.x, size.y, 3, rgb.data(), size.x * 3))
+        return fail("screenshot: cannot write '" + path + "'");
+    return {};
+}
+
+}  // namespace tv

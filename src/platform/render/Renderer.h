@@ -1,0 +1,103 @@
+// render/Renderer.h — the OpenGL half of a frame: uploads meshes and textures, then draws a
+// RenderFrame: shadow pass (when the frame asks for one and the quality level has a map),
+// opaque batches, sky, transparent batches, upscale to window size, and the UI overlay last
+// (alpha blended, no depth, in batch order, window pixels from the top-left).
+// Also saves the last drawn image as a PNG. Needs the window's GL context to be current.
+// Does not build frames (FrameBuilder does) and knows nothing of scenes or components.
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Result.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/Overlay2D.h"
+#include "platform/render/Quality.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/RenderTargets.h"
+#include "platform/render/Shaders.h"
+
+namespace tv {
+
+struct RendererDesc {
+    std::string contentDir = "content";  // textures are read relative to this
+    // Replaces the lit fragment shader (tests prove that a broken one falls back).
+    std::string litFragmentOverride;
+};
+
+// What the last draw did, for tests and the debug overlay.
+struct RenderStats {
+    bool shadowPassRan = false;
+    glm::ivec2 sceneSize{0};   // pixels the 3D view was drawn at
+    int samples = 1;
+    int drawCalls = 0;
+    bool plainShader = false;  // the lit shader failed; plain colours only
+};
+
+class Renderer : public TextureUploader {
+public:
+    static Result<std::unique_ptr<Renderer>> create(const RendererDesc& desc);
+    ~Renderer() override;
+
+    // Texture of a content file (PNG through stb_image), loaded once. A missing or unreadable
+    // file gives the magenta texture and one log line.
+    uint32_t textureForPath(const std::string& relativePath);
+    uint32_t magentaTexture() const { return magenta_; }
+    uint32_t uploadTexture(int width, int height, int channels, const uint8_t* pixels) override;
+
+    void setQuality(const QualityPreset& q) { quality_ = q; }
+    const QualityPreset& quality() const { return quality_; }
+
+    void draw(const RenderFrame& frame, MeshLibrary& meshes, const Overlay2D* overlay, glm::ivec2 windowPixels);
+    // The last drawn image (3D view and overlay), as RGB.
+    Result<void> saveScreenshot(const std::string& path) const;
+    std::vector<uint8_t> readPixels(glm::ivec2& size) const;  // RGBA, top row first
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    Renderer() = default;
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        uint32_t indexCount = 0;
+        uint32_t version = 0;
+    };
+    struct LitUniforms {
+        int viewProj, shadowViewProj, shadowNormalOffset, albedo, shadowMap, shadows, shadowTexel, sunDir, sunColor,
+            ambientSky, ambientGround, cameraPos, fogColor, fogRange;
+    };
+
+    Result<void> init(const RendererDesc& desc);
+    GpuMesh* meshFor(uint32_t id, const MeshLibrary& meshes);
+    void uploadInstances(const RenderFrame& frame);
+    void pointInstances(uint32_t firstInstance);
+    void drawBatches(const std::vector<DrawBatch>& batches, const MeshLibrary& meshes, bool bindTextures,
+                     bool bothFaces);
+    void shadowPass(const RenderFrame& frame, const MeshLibrary& meshes);
+    void scenePass(const RenderFrame& frame, const MeshLibrary& meshes);
+    void skyPass(const RenderFrame& frame);
+    void overlayPass(const Overlay2D& overlay);
+    uint32_t addTexture(unsigned glTexture);
+    unsigned glTexture(uint32_t id) const;
+
+    std::string contentDir_;
+    QualityPreset quality_ = qualityPreset(kQualityMedium);
+    std::unique_ptr<RenderTargets> targets_;
+    ShaderProgram lit_, depth_, sky_, overlay_;
+    bool plain_ = false;
+    LitUniforms litU_{};
+    std::unordered_map<uint32_t, GpuMesh> meshes_;
+    unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    unsigned emptyVao_ = 0;
+    unsigned overlayVao_ = 0, overlayVbo_ = 0, overlayEbo_ = 0;
+    std::vector<unsigned> textures_;  // index = texture id; 0 = white
+    std::unordered_map<std::string, uint32_t> pathTextures_;
+    uint32_t magenta_ = 0;
+    bool overlayWarned_ = false;
+    RenderStats stats_;
+};
+
+}  // namespace tv

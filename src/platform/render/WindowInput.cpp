@@ -1,0 +1,156 @@
+#include "platform/render/WindowInput.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <SDL.h>
+
+#include "platform/render/Window.h"
+
+namespace tv {
+
+KeyMap defaultKeyMap() {
+    KeyMap m;
+    // Printable keys: SDL uses their ASCII codes, as the desktop numbering does.
+    for (int c = 32; c < 127; ++c)
+        if (c < 'A' || c > 'Z') m[c] = c;
+    for (int c : {8, 9, 13, 27}) m[c] = c;  // backspace, tab, return, escape
+    m[SDLK_DELETE] = 127;
+    const std::pair<SDL_Keycode, int> named[] = {
+        {SDLK_KP_0, 256},      {SDLK_KP_1, 257},      {SDLK_KP_2, 258},        {SDLK_KP_3, 259},
+        {SDLK_KP_4, 260},      {SDLK_KP_5, 261},      {SDLK_KP_6, 262},        {SDLK_KP_7, 263},
+        {SDLK_KP_8, 264},      {SDLK_KP_9, 265},      {SDLK_KP_PERIOD, 266},   {SDLK_KP_DIVIDE, 267},
+        {SDLK_KP_MULTIPLY, 268}, {SDLK_KP_MINUS, 269}, {SDLK_KP_PLUS, 270},    {SDLK_KP_ENTER, 271},
+        {SDLK_KP_EQUALS, 272}, {SDLK_UP, keys::kUp},  {SDLK_DOWN, keys::kDown}, {SDLK_RIGHT, keys::kRight},
+        {SDLK_LEFT, keys::kLeft}, {SDLK_INSERT, 277}, {SDLK_HOME, 278},         {SDLK_END, 279},
+        {SDLK_PAGEUP, 280},    {SDLK_PAGEDOWN, 281},  {SDLK_NUMLOCKCLEAR, 300}, {SDLK_CAPSLOCK, 301},
+        {SDLK_SCROLLLOCK, 302}, {SDLK_RSHIFT, keys::kRightShift}, {SDLK_LSHIFT, keys::kLeftShift},
+        {SDLK_RCTRL, keys::kRightCtrl}, {SDLK_LCTRL, keys::kLeftCtrl}, {SDLK_RALT, 307}, {SDLK_LALT, 308},
+        {SDLK_RGUI, 309},      {SDLK_LGUI, 310},
+    };
+    for (auto [sdl, vk] : named) m[sdl] = vk;
+    for (int i = 0; i < 12; ++i) m[SDLK_F1 + i] = 282 + i;
+    return m;
+}
+
+WindowInput::WindowInput(Window* window) : window_(window) {}
+
+glm::vec2 WindowInput::toPixels(float x, float y) const {
+    if (!window_) return {x, y};
+    glm::vec2 points = window_->size();
+    glm::vec2 pixels = window_->drawableSize();
+    glm::vec2 scale = {points.x > 0 ? pixels.x / points.x : 1.0f, points.y > 0 ? pixels.y / points.y : 1.0f};
+    return glm::vec2(x, y) * scale;
+}
+
+glm::vec2 WindowInput::fingerToPixels(float nx, float ny) const {
+    glm::vec2 pixels = window_ ? glm::vec2(window_->drawableSize()) : glm::vec2(1.0f);
+    return {nx * pixels.x, ny * pixels.y};
+}
+
+int WindowInput::fingerSlot(int64_t sdlFinger, bool down) {
+    auto it = fingerSlots_.find(sdlFinger);
+    if (it != fingerSlots_.end()) return it->second;
+    if (!down) return -2;  // a finger we never saw go down
+    // The lowest id not in use, so ids stay small whatever numbers the device gives.
+    auto used = [&](int s) {
+        for (auto& [f, v] : fingerSlots_)
+            if (v == s) return true;
+        return false;
+    };
+    int slot = 0;
+    while (used(slot)) ++slot;
+    fingerSlots_[sdlFinger] = slot;
+    return slot;
+}
+
+void WindowInput::releaseAll() {
+    held_.clear();
+    if (mouseDown_) {
+        pointers_.push_back({PointerPhase::Up, -1, mouse_.x, mouse_.y, 0});
+        mouseDown_ = false;
+    }
+}
+
+void WindowInput::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                focus_ = false;
+                releaseAll();  // keys released while away never report their release
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            auto it = keyMap_.find(e.key.keysym.sym);
+            if (it == keyMap_.end()) break;
+            auto pos = std::lower_bound(held_.begin(), held_.end(), it->second);
+            bool isHeld = pos != held_.end() && *pos == it->second;
+            if (e.type == SDL_KEYDOWN && !isHeld) held_.insert(pos, it->second);
+            if (e.type == SDL_KEYUP && isHeld) held_.erase(pos);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (down == mouseDown_) break;
+            mouseDown_ = down;
+            mouse_ = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            pointers_.push_back({down ? PointerPhase::Down : PointerPhase::Up, -1, mouse_.x, mouse_.y, 0});
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            mouse_ = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            if (mouseDown_) pointers_.push_back({PointerPhase::Move, -1, mouse_.x, mouse_.y, 0});
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float notches = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches == 0) break;
+            pointers_.push_back({PointerPhase::Wheel, -1, mouse_.x, mouse_.y, notches});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            bool down = e.type == SDL_FINGERDOWN;
+            int id = fingerSlot(static_cast<int64_t>(e.tfinger.fingerId), down);
+            if (id < 0) break;
+            glm::vec2 p = fingerToPixels(e.tfinger.x, e.tfinger.y);
+            PointerPhase phase = down ? PointerPhase::Down
+                                 : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                           : PointerPhase::Move;
+            pointers_.push_back({phase, id, p.x, p.y, 0});
+            if (e.type == SDL_FINGERUP) fingerSlots_.erase(static_cast<int64_t>(e.tfinger.fingerId));
+            break;
+        }
+        default: break;
+    }
+}
+
+void WindowInput::pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+}
+
+void WindowInput::poll(InputFrame& frame) {
+    pump();
+    polled_ = true;
+    frame.keysHeld.insert(frame.keysHeld.end(), held_.begin(), held_.end());
+    frame.pointers.insert(frame.pointers.end(), pointers_.begin(), pointers_.end());
+    pointers_.clear();
+}
+
+bool WindowInput::takeQuitRequest() { return std::exchange(quit_, false); }
+std::optional<bool> WindowInput::takeFocusChange() { return std::exchange(focus_, std::nullopt); }
+bool WindowInput::takeResize() { return std::exchange(resized_, false); }
+bool WindowInput::takePolled() { return std::exchange(polled_, false); }
+
+}  // namespace tv

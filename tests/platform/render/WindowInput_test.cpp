@@ -1,0 +1,149 @@
+#include "platform/render/WindowInput.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+namespace {
+
+using tv::PointerEvent;
+using tv::PointerPhase;
+
+SDL_Event key(SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    return e;
+}
+SDL_Event button(bool down, int x, int y, Uint8 which = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+// No window: coordinates pass through as given (fingers stay normalised).
+struct WindowInputTest : ::testing::Test {
+    tv::WindowInput in{nullptr};
+    tv::InputFrame poll() {
+        tv::InputFrame f;
+        in.poll(f);
+        return f;
+    }
+};
+
+struct KeyCase {
+    SDL_Keycode sdl;
+    int virtualKey;
+};
+struct KeyNumbering : WindowInputTest, ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyNumbering, HeldWhileDownThenReleased) {
+    auto [sdl, vk] = GetParam();
+    in.handle(key(sdl, true));
+    EXPECT_EQ(poll().keysHeld, std::vector<int>{vk});
+    EXPECT_EQ(poll().keysHeld, std::vector<int>{vk}) << "still held next frame";
+    in.handle(key(sdl, false));
+    EXPECT_TRUE(poll().keysHeld.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopNumbers, KeyNumbering,
+                         ::testing::Values(KeyCase{SDLK_a, 97}, KeyCase{SDLK_z, 122}, KeyCase{SDLK_0, 48},
+                                           KeyCase{SDLK_9, 57}, KeyCase{SDLK_UP, 273}, KeyCase{SDLK_DOWN, 274},
+                                           KeyCase{SDLK_RIGHT, 275}, KeyCase{SDLK_LEFT, 276},
+                                           KeyCase{SDLK_RSHIFT, 303}, KeyCase{SDLK_LSHIFT, 304},
+                                           KeyCase{SDLK_SPACE, 32}, KeyCase{SDLK_ESCAPE, 27},
+                                           KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_F1, 282}));
+
+TEST_F(WindowInputTest, AReplacedKeyMapRenumbers) {
+    in.setKeyMap({{SDLK_w, tv::keys::kUp}});
+    in.handle(key(SDLK_w, true));
+    in.handle(key(SDLK_a, true));  // not in the map any more
+    EXPECT_EQ(poll().keysHeld, std::vector<int>{tv::keys::kUp});
+}
+
+TEST_F(WindowInputTest, MouseDragIsAPointerAndHoverIsNot) {
+    in.handle(motion(5, 5));
+    in.handle(button(true, 10, 20));
+    in.handle(motion(15, 25));
+    in.handle(button(true, 15, 25, SDL_BUTTON_RIGHT));  // only the left button points
+    in.handle(button(false, 16, 26));
+    in.handle(motion(30, 30));
+    std::vector<PointerEvent> expected = {{PointerPhase::Down, -1, 10, 20, 0},
+                                          {PointerPhase::Move, -1, 15, 25, 0},
+                                          {PointerPhase::Up, -1, 16, 26, 0}};
+    EXPECT_EQ(poll().pointers, expected);
+    EXPECT_TRUE(poll().pointers.empty()) << "events are delivered once";
+}
+
+TEST_F(WindowInputTest, WheelNotchesAtThePointer) {
+    in.handle(motion(40, 50));
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = 2;
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    in.handle(e);
+    EXPECT_EQ(poll().pointers, (std::vector<PointerEvent>{{PointerPhase::Wheel, -1, 40, 50, -2}}));
+}
+
+TEST_F(WindowInputTest, FingersGetSmallIdsThatAreReused) {
+    in.handle(finger(SDL_FINGERDOWN, 9001, 0.25f, 0.5f));
+    in.handle(finger(SDL_FINGERDOWN, 77777, 0.75f, 0.5f));
+    in.handle(finger(SDL_FINGERMOTION, 77777, 0.8f, 0.5f));
+    in.handle(finger(SDL_FINGERUP, 9001, 0.25f, 0.5f));
+    in.handle(finger(SDL_FINGERDOWN, 123, 0.1f, 0.1f));  // takes the freed id 0
+    in.handle(finger(SDL_FINGERMOTION, 555, 0.1f, 0.1f));  // never went down: ignored
+    std::vector<PointerEvent> expected = {{PointerPhase::Down, 0, 0.25f, 0.5f, 0}, {PointerPhase::Down, 1, 0.75f, 0.5f, 0},
+                                          {PointerPhase::Move, 1, 0.8f, 0.5f, 0},  {PointerPhase::Up, 0, 0.25f, 0.5f, 0},
+                                          {PointerPhase::Down, 0, 0.1f, 0.1f, 0}};
+    EXPECT_EQ(poll().pointers, expected);
+}
+
+TEST_F(WindowInputTest, LosingFocusReleasesWhatWasHeld) {
+    in.handle(key(SDLK_a, true));
+    in.handle(button(true, 10, 10));
+    in.handle(motion(12, 12));
+    poll();
+    in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    tv::InputFrame f = poll();
+    EXPECT_TRUE(f.keysHeld.empty());
+    EXPECT_EQ(f.pointers, (std::vector<PointerEvent>{{PointerPhase::Up, -1, 12, 12, 0}}));
+    EXPECT_EQ(in.takeFocusChange(), std::optional<bool>(false));
+    EXPECT_EQ(in.takeFocusChange(), std::nullopt);
+}
+
+TEST_F(WindowInputTest, QuitAndResizeAreReportedOnce) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    in.handle(quit);
+    in.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    EXPECT_TRUE(in.takeQuitRequest());
+    EXPECT_FALSE(in.takeQuitRequest());
+    EXPECT_TRUE(in.takeResize());
+    EXPECT_FALSE(in.takeResize());
+}
+
+}  // namespace
