@@ -1,12 +1,20 @@
 #include "app/GameSetup.h"
 
+#include <memory>
+
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/scene/SceneManager.h"
 
+void addEngineSubsystems(tv::Runtime& rt) {
+    // Hook order is add order: physics steps before anything reads poses, audio mixes last.
+    rt.add(std::make_unique<tv::AudioSystem>(rt));
+}
+
 tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
-    (void)rt;
     (void)opts;
+    addEngineSubsystems(rt);
     return {};
 }
 

@@ -12,6 +12,9 @@ class Runtime;
 }
 
 tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts);
+// The engine subsystems every run has (headless forms when the runtime is headless);
+// the test fixture uses the same set.
+void addEngineSubsystems(tv::Runtime& rt);
 // The scene a run starts with when --scene is not given.
 std::string firstSceneName(tv::Runtime& rt, const AppOptions& opts);
 // After the last frame: screenshot and the like. Returns the exit code.

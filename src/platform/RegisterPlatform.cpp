@@ -1,5 +1,6 @@
 #include "platform/RegisterPlatform.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/tween/KeyframeAnimation.h"
 
@@ -7,6 +8,7 @@ namespace tv {
 
 void registerPlatformTypes(ReflectionRegistry& reg) {
     registerTweenTypes(reg);
+    registerAudioTypes(reg);
 }
 
 }  // namespace tv

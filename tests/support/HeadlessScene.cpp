@@ -1,5 +1,6 @@
 #include "support/HeadlessScene.h"
 
+#include "app/GameSetup.h"
 #include "app/RegisterAll.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -41,6 +42,7 @@ void HeadlessScene::init() {
     desc.dataDir = "/tmp";
     rt_ = std::make_unique<tv::Runtime>(desc);
     registerAllTypes(rt_->registry());
+    addEngineSubsystems(*rt_);
     rt_->setPrefs(prefs_.get());
     tv::PlayerPrefs::setStore(prefs_.get());
 }

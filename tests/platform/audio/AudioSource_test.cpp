@@ -24,7 +24,8 @@ struct AudioSourceTest : ::testing::Test {
     tv::AudioSystem* audio = nullptr;
 
     void SetUp() override {
-        audio = &s.rt().add(std::make_unique<tv::AudioSystem>(s.rt()));
+        audio = s.rt().get<tv::AudioSystem>();  // the fixture adds it, as the app does
+        ASSERT_NE(audio, nullptr);
         ASSERT_TRUE(audio->available()) << "the loopback device must open headless";
         ASSERT_TRUE(audio->engine()->loopback());
         if (!s.rt().registry().find("AudioSource")) tv::registerAudioTypes(s.rt().registry());
