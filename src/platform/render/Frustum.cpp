@@ -21,10 +21,8 @@ Frustum::Frustum(const glm::mat4& m) {
     }
 }
 
-bool Frustum::intersects(const Sphere& s, bool skipNear) const {
-    for (int i = 0; i < 6; ++i) {
-        if (skipNear && i == Near) continue;
-        const glm::vec4& p = planes_[i];
+bool Frustum::intersects(const Sphere& s) const {
+    for (const glm::vec4& p : planes_) {
         if (glm::dot(glm::vec3(p), s.centre) + p.w < -s.radius) return false;
     }
     return true;

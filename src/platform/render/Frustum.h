@@ -16,9 +16,8 @@ class Frustum {
 public:
     Frustum() = default;
     explicit Frustum(const glm::mat4& viewProj);
-    // True when some part of the sphere may be inside. skipNear ignores the near plane
-    // (shadow casters behind the light's near plane still cast).
-    bool intersects(const Sphere& s, bool skipNear = false) const;
+    // True when some part of the sphere may be inside (conservative near the corners).
+    bool intersects(const Sphere& s) const;
 
     enum Plane { Left, Right, Bottom, Top, Near, Far };
     const glm::vec4& plane(Plane p) const { return planes_[p]; }

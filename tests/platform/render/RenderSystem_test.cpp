@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -27,8 +28,8 @@ struct HeadlessRender : ::testing::Test {
 
     HeadlessRender() {
         if (!scene.rt().registry().find("MeshRenderer")) tv::registerRenderTypes(scene.rt().registry());
-        auto made = tv::RenderSystem::create(scene.rt(), {.headless = true});
-        rs = &scene.rt().add(std::move(*made));
+        rs = scene.rt().get<tv::RenderSystem>();
+        if (!rs) rs = &scene.rt().add(std::move(*tv::RenderSystem::create(scene.rt(), {.headless = true})));
     }
     tv::Result<void> load(const char* json) {
         tv::SceneLoader loader(scene.rt().registry(), scene.rt().contentDir(), &scene.rt());
@@ -150,25 +151,29 @@ TEST_F(HeadlessRender, HeadlessHandsOutTextureIdsButTakesNoScreenshots) {
     EXPECT_NE(shot.error().text().find("headless"), std::string::npos);
 }
 
-TEST_F(HeadlessRender, SystemAddedAfterTheSceneFindsItsRenderers) {
-    tvtest::HeadlessScene late;
-    if (!late.rt().registry().find("MeshRenderer")) tv::registerRenderTypes(late.rt().registry());
-    late.loadJson(kScene);
-    auto made = tv::RenderSystem::create(late.rt(), {.headless = true});
-    tv::RenderSystem& sys = late.rt().add(std::move(*made));
+TEST(RenderSystemLate, AddedAfterTheSceneItFindsItsComponents) {
+    tv::Log::setEcho(false);
+    tv::Runtime rt;
+    tv::registerRenderTypes(rt.registry());
+    tv::SceneLoader loader(rt.registry(), rt.contentDir(), &rt);
+    auto staged = loader.build(nlohmann::json::parse(kScene), "late.json");
+    ASSERT_TRUE(staged) << staged.error().text();
+    rt.scene().adopt(**staged);
+    tv::RenderSystem& sys = rt.add(std::move(*tv::RenderSystem::create(rt, {.headless = true})));
     EXPECT_EQ(sys.rendererCount(), 2u);
     EXPECT_NE(sys.activeCamera(), nullptr);
     EXPECT_NE(sys.activeLight(), nullptr);
+    EXPECT_EQ(sys.buildFrame().stats.visible, 1u);
 }
 
 struct BadSceneCase {
-    const char* mesh;
+    const char* part;  // the object's keys after its name
     const char* expect;
 };
 struct BadRenderScene : HeadlessRender, ::testing::WithParamInterface<BadSceneCase> {};
 
 TEST_P(BadRenderScene, IsRejectedNamingTheField) {
-    std::string json = std::string(R"({"objects": [{"name": "Part", "mesh": )") + GetParam().mesh + "}]}";
+    std::string json = std::string(R"({"objects": [{"name": "Part", )") + GetParam().part + "}]}";
     auto r = load(json.c_str());
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().text().find("\"Part\""), std::string::npos) << r.error().text();
@@ -178,10 +183,15 @@ TEST_P(BadRenderScene, IsRejectedNamingTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRenderScene,
-    ::testing::Values(BadSceneCase{R"({"mesh": "cube"})", "mesh: unknown mesh 'cube'"},
-                      BadSceneCase{R"({"mesh": "custom", "vertices": [[0,0,0],[1,0,0]], "indices": [0,1,2]})", "indices[2]"},
-                      BadSceneCase{R"({"mesh": "box", "material": {"colour": [1,0,0,1]}})", "colour"},
-                      BadSceneCase{R"({"mesh": "box", "material": {"color": "red"}})", "material"}));
+    ::testing::Values(
+        BadSceneCase{R"("mesh": {"mesh": "cube"})", "mesh: unknown mesh 'cube'"},
+        BadSceneCase{R"("mesh": {"mesh": "custom", "vertices": [[0,0,0],[1,0,0]], "indices": [0,1,2]})", "indices[2]"},
+        BadSceneCase{R"("mesh": {"mesh": "box", "material": {"colour": [1,0,0,1]}})", "colour"},
+        BadSceneCase{R"("mesh": {"mesh": "box", "material": {"color": "red"}})", "material"},
+        BadSceneCase{R"("camera": {"nearClipPlane": 0})", "nearClipPlane"},
+        BadSceneCase{R"("camera": {"nearClipPlane": 5, "farClipPlane": 2})", "farClipPlane"},
+        BadSceneCase{R"("light": {"intensity": -1})", "intensity"},
+        BadSceneCase{R"("components": [{"type": "SceneLighting", "fogStart": 50, "fogEnd": 10}])", "fogEnd"}));
 
 TEST_F(HeadlessRender, CustomMeshFromTheSceneFileIsDrawn) {
     ASSERT_TRUE(load(R"({"objects": [

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -27,13 +28,14 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 640, kHeight = 360;
 
-// Ground, a box, and a low sun from the -X side (it travels +X and down at 30°), so the
-// box's shadow falls on the ground at +X. The camera looks on from the front and above.
+// Ground, a box, and a low afternoon sun from the left and behind the camera (it travels
+// along (0.66, -0.64, 0.38)), so the box's shadow falls on the ground to its right and back.
+// The camera looks on from the front and above.
 const char* kLitScene = R"({"objects": [
   {"name": "Cam", "transform": {"position": [0, 6, -12]}, "camera": {"fieldOfView": 50}},
-  {"name": "Sun", "transform": {"rotation": [30, 90, 0]}, "light": {"intensity": 1.2, "shadows": true}},
+  {"name": "Sun", "transform": {"rotation": [40, 60, 0]}, "light": {"intensity": 1.2, "shadows": true}},
   {"name": "Lighting", "components": [{"type": "SceneLighting"}]},
-  {"name": "Ground", "transform": {"scale": [3, 1, 3]},
+  {"name": "Ground", "transform": {"scale": [8, 1, 8]},
    "mesh": {"mesh": "plane", "material": {"color": [0.68, 0.60, 0.47, 1]}}},
   {"name": "Box", "transform": {"position": [0, 1, 0], "scale": [2, 2, 2]},
    "mesh": {"mesh": "box", "material": {"color": [0.85, 0.45, 0.12, 1]}}}
@@ -132,11 +134,12 @@ struct WindowedRender : ::testing::Test {
     glm::vec2 screen(glm::vec3 world) { return glm::vec2(rs->worldToScreenPoint(world)); }
 };
 
-// Points of the lit scene, placed from its geometry: the shadow spans x 1..4.4, z -1..1.
+// Points of the lit scene from its geometry: the shadow is the box's 2 m square footprint
+// swept by (2.06, 0, 1.19), the way the sun moves the 2 m top edge along the ground.
 struct LitPoints {
     glm::vec3 boxFront{0, 1, -1.0f};
-    glm::vec3 shadow{2.2f, 0, 0};
-    glm::vec3 litGround{2.2f, 0, -3.2f};  // same distance from the sun side, out of the shadow
+    glm::vec3 shadow{1.8f, 0, 0.8f};
+    glm::vec3 litGround{1.8f, 0, -2.5f};  // as far right, out of the shadow
     glm::vec3 litGroundOtherSide{-2.5f, 0, 0};
 };
 
@@ -297,7 +300,7 @@ TEST(WindowWithoutDisplay, FailsWithOneClearMessage) {
             unsetenv("SDL_VIDEODRIVER");
             auto w = tv::Window::open({});
             std::fprintf(stderr, "%s\n", w ? "opened" : w.error().text().c_str());
-            std::exit(w ? 1 : 0);
+            _exit(w ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "window: no display available");
 }

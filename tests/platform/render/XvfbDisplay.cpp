@@ -13,9 +13,10 @@ namespace tvtest {
 namespace {
 
 pid_t xvfbPid = 0;
+pid_t ownerPid = 0;  // forked children (death tests) must not stop their parent's server
 
 void stopXvfb() {
-    if (xvfbPid <= 0) return;
+    if (xvfbPid <= 0 || getpid() != ownerPid) return;
     kill(xvfbPid, SIGTERM);
     waitpid(xvfbPid, nullptr, 0);
     xvfbPid = 0;
@@ -53,6 +54,7 @@ tv::Result<std::string> startXvfb() {
         return tv::fail("Xvfb did not start (is the xvfb package installed? scripts/setup.sh installs it)");
     }
     xvfbPid = pid;
+    ownerPid = getpid();
     std::atexit(stopXvfb);
     return ":" + number;
 }
