@@ -18,6 +18,8 @@ std::string repoPath(const std::string& relative) { return std::string(TARVOLIN_
 
 HeadlessScene::HeadlessScene() { init(); }
 
+HeadlessScene::HeadlessScene(NoSubsystems) { init(false); }
+
 HeadlessScene::HeadlessScene(const std::string& file) {
     init();
     load(file);
@@ -33,8 +35,9 @@ HeadlessScene::~HeadlessScene() {
     if (tv::PlayerPrefs::store() == prefs_.get()) tv::PlayerPrefs::setStore(nullptr);
 }
 
-void HeadlessScene::init() {
+void HeadlessScene::init(bool subsystems) {
     tv::Log::setEcho(false);
+    tv::Log::clear();  // tests read the log of their own world only
     prefs_ = tv::PrefsStore::openInMemory();
     tv::RuntimeDesc desc;
     desc.headless = true;
@@ -42,7 +45,7 @@ void HeadlessScene::init() {
     desc.dataDir = "/tmp";
     rt_ = std::make_unique<tv::Runtime>(desc);
     registerAllTypes(rt_->registry());
-    addEngineSubsystems(*rt_);
+    if (subsystems) addEngineSubsystems(*rt_);
     rt_->setPrefs(prefs_.get());
     tv::PlayerPrefs::setStore(prefs_.get());
 }

@@ -24,7 +24,9 @@ public:
     struct Json {
         std::string text;
     };
+    struct NoSubsystems {};
     HeadlessScene();                                   // empty world
+    explicit HeadlessScene(NoSubsystems);              // empty world without physics, audio, UI
     explicit HeadlessScene(const std::string& fileFromRepoRoot);
     explicit HeadlessScene(Json inlineScene);
     ~HeadlessScene();
@@ -54,7 +56,7 @@ public:
     void loadJson(const std::string& text);
 
 private:
-    void init();
+    void init(bool subsystems = true);
     std::unique_ptr<tv::PrefsStore> prefs_;
     std::unique_ptr<tv::Runtime> rt_;
 };

@@ -205,7 +205,7 @@ TEST_F(AudioSourceTest, BadFieldValuesRejectTheScene) {
 }
 
 TEST(AudioSourceWithoutSystem, StaysSilentAndSafe) {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tvtest::HeadlessScene::NoSubsystems{}};
     auto& src = s.scene().createObject("A").addComponent<AudioSource>();
     src.clip.path = "sounds/engine.wav";
     src.play();

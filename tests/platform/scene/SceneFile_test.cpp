@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "platform/core/Component.h"
@@ -120,6 +121,12 @@ TEST_P(BadSceneFile, IsRejectedWholeWithOneMessageNamingFileObjectAndField) {
     EXPECT_EQ(s.scene().objectCount(), before) << "nothing of a failed load reaches the running scene";
 }
 
+std::string caseName(const ::testing::TestParamInfo<BadCase>& info) {
+    std::string n;
+    for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BadSceneFile,
     ::testing::Values(
@@ -150,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown object key", R"({"objects": [{"name": "Spot", "colour": 3}]})", "\"Spot\" unknown key 'colour'"},
         BadCase{"missing prefab", R"({"objects": [{"name": "M", "prefab": "no_such_prefab"}]})", "\"M\" prefab: no_such_prefab.json: cannot open file"},
         BadCase{"wrong type inside a list of structs", R"({"objects": [{"name": "Spot", "components": [{"type": "KeyframeAnimation", "keys": [{"time": "a"}]}]}]})",
-                "KeyframeAnimation.keys: [0]: time: expected number, got string"}));
+                "KeyframeAnimation.keys: [0]: time: expected number, got string"}),
+    caseName);
 
 TEST_F(SceneFileTest, BadJsonNamesTheFileAndLoadingKeepsTheRunningScene) {
     std::string path = "/tmp/tarvolin_bad_scene.json";
