@@ -4,11 +4,22 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/core/Runtime.h"
 #include "platform/scene/SceneManager.h"
 
 void addEngineSubsystems(tv::Runtime& rt) {
     // Hook order is add order: physics steps before anything reads poses, audio mixes last.
+    tv::RenderSystemDesc render;
+    render.headless = rt.headless();
+    auto rs = tv::RenderSystem::create(rt, render);
+    if (!rs) {
+        // No display or no GL 3.3: play on without a window rather than not at all.
+        tv::Log::warning("no window (" + rs.error().text() + "); running without one");
+        render.headless = true;
+        rs = tv::RenderSystem::create(rt, render);
+    }
+    if (rs) rt.add(std::move(*rs));
     rt.add(std::make_unique<tv::AudioSystem>(rt));
 }
 
@@ -25,7 +36,15 @@ std::string firstSceneName(tv::Runtime& rt, const AppOptions& opts) {
 }
 
 int finishGame(tv::Runtime& rt, const AppOptions& opts) {
-    (void)rt;
-    if (!opts.screenshot.empty() && opts.headless) tv::Log::warning("--screenshot: headless runs draw nothing; no file written");
+    if (opts.screenshot.empty()) return 0;
+    auto* rs = rt.get<tv::RenderSystem>();
+    if (!rs || rs->headless()) {
+        tv::Log::error("--screenshot: a headless run draws nothing; no file written");
+        return 1;
+    }
+    if (auto r = rs->screenshot(opts.screenshot); !r) {
+        tv::Log::error("--screenshot: " + r.error().text());
+        return 1;
+    }
     return 0;
 }

@@ -1,14 +1,18 @@
 #include "platform/RegisterPlatform.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/tween/KeyframeAnimation.h"
+#include "platform/ui/RegisterUi.h"
 
 namespace tv {
 
 void registerPlatformTypes(ReflectionRegistry& reg) {
     registerTweenTypes(reg);
     registerAudioTypes(reg);
+    registerRenderTypes(reg);
+    registerUiTypes(reg);
 }
 
 }  // namespace tv
