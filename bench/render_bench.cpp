@@ -26,8 +26,7 @@ struct BusySite {
         tv::RuntimeDesc desc;
         desc.headless = true;
         rt = std::make_unique<tv::Runtime>(desc);
-        auto made = tv::RenderSystem::create(*rt, {.headless = true, .quality = tv::kQualityHigh});
-        rs = &rt->add(std::move(*made));
+        rs = &rt->add(tv::RenderSystem::createHeadless(*rt, tv::kQualityHigh));
         tv::Scene& scene = rt->scene();
 
         tv::SceneObject& cam = scene.createObject("Camera");

@@ -39,6 +39,13 @@ Result<std::unique_ptr<RenderSystem>> RenderSystem::create(Runtime& runtime, Ren
     return rs;
 }
 
+std::unique_ptr<RenderSystem> RenderSystem::createHeadless(Runtime& runtime, int quality) {
+    RenderSystemDesc desc;
+    desc.headless = true;
+    desc.quality = quality;
+    return std::move(*create(runtime, desc));
+}
+
 RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {}
 
 RenderSystem::~RenderSystem() {

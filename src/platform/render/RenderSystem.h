@@ -5,8 +5,7 @@
 // with the UI overlay on top, then shows it.
 //
 //   auto rs = RenderSystem::create(rt, {});          // opens the window; logs why not
-//   if (!rs) rs = RenderSystem::create(rt, {.headless = true});
-//   rt.add(std::move(*rs));
+//   rt.add(rs ? std::move(*rs) : RenderSystem::createHeadless(rt));
 //
 // Headless it opens no window and creates no GL context: it still keeps the quality level,
 // the active camera and texture ids for the UI, and can build frames for tests and
@@ -49,6 +48,8 @@ class RenderSystem : public Subsystem, public TextureUploader {
 public:
     // With a window, fails (after logging one line) when there is no display or no GL 3.3.
     static Result<std::unique_ptr<RenderSystem>> create(Runtime& runtime, RenderSystemDesc desc = {});
+    // No window and no GL, never fails: --headless runs, tests, benchmarks.
+    static std::unique_ptr<RenderSystem> createHeadless(Runtime& runtime, int quality = kQualityMedium);
     ~RenderSystem() override;
 
     bool headless() const { return !window_; }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include <epoxy/gl.h>
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "platform/core/Log.h"
@@ -18,32 +17,6 @@ glm::vec3 toLinear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0
 
 constexpr GLsizei kInstanceStride = sizeof(InstanceData);
 static_assert(sizeof(InstanceData) == 96, "instance layout is read by the shaders");
-static_assert(sizeof(Vertex2D) == 32, "overlay vertex layout is read by the shaders");
-
-bool leavesContentFolder(const std::string& p) {
-    if (p.empty() || p[0] == '/' || p[0] == '\\') return true;
-    size_t start = 0;
-    while (start <= p.size()) {
-        size_t end = p.find_first_of("/\\", start);
-        if (end == std::string::npos) end = p.size();
-        if (p.compare(start, end - start, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// Turns an RGBA image upside down in place.
-void flipRows(uint8_t* rgba, int width, int height) {
-    const size_t row = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> line(row);
-    for (int y = 0; y < height / 2; ++y) {
-        uint8_t* a = rgba + y * row;
-        uint8_t* b = rgba + (height - 1 - y) * row;
-        std::memcpy(line.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, line.data(), row);
-    }
-}
 
 }  // namespace
 
@@ -73,10 +46,6 @@ Result<void> Renderer::init(const RendererDesc& desc) {
     auto sky = ShaderProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     if (sky) sky_ = std::move(*sky);
     else Log::error("render: " + sky.error().text() + "; no sky");
-    auto overlay = ShaderProgram::build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
-    if (overlay) overlay_ = std::move(*overlay);
-    else Log::error("render: " + overlay.error().text() + "; no UI");
-
     const ShaderProgram& p = lit_;
     litU_ = {p.uniform("uViewProj"),  p.uniform("uShadowViewProj"), p.uniform("uShadowNormalOffset"),
              p.uniform("uAlbedo"),    p.uniform("uShadowMap"),      p.uniform("uShadows"),
@@ -86,33 +55,12 @@ Result<void> Renderer::init(const RendererDesc& desc) {
     glUseProgram(lit_.id());
     glUniform1i(litU_.albedo, 0);
     glUniform1i(litU_.shadowMap, 1);
-    if (overlay_) {
-        glUseProgram(overlay_.id());
-        glUniform1i(overlay_.uniform("uTexture"), 0);
-    }
     glUseProgram(0);
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
-    glGenVertexArrays(1, &overlayVao_);
-    glGenBuffers(1, &overlayVbo_);
-    glGenBuffers(1, &overlayEbo_);
-    glBindVertexArray(overlayVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayEbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, pos)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
-    glBindVertexArray(0);
-
-    const uint8_t white[4] = {255, 255, 255, 255};
-    const uint8_t magenta[16] = {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255};
-    uploadTexture(1, 1, 4, white);  // id 0 by construction
-    magenta_ = uploadTexture(2, 2, 4, magenta);
+    textures_ = std::make_unique<TextureStore>(contentDir_);
+    overlay_ = std::make_unique<OverlayPass>();
     targets_ = std::make_unique<RenderTargets>();
     stats_.plainShader = plain_;
     return {};
@@ -124,86 +72,8 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
-    for (unsigned t : textures_) glDeleteTextures(1, &t);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
-    glDeleteVertexArrays(1, &overlayVao_);
-    glDeleteBuffers(1, &overlayVbo_);
-    glDeleteBuffers(1, &overlayEbo_);
-}
-
-// ---- textures ----
-
-uint32_t Renderer::addTexture(unsigned glTex) {
-    textures_.push_back(glTex);
-    return static_cast<uint32_t>(textures_.size() - 1);
-}
-
-unsigned Renderer::glTexture(uint32_t id) const { return id < textures_.size() ? textures_[id] : textures_[0]; }
-
-uint32_t Renderer::uploadTexture(int width, int height, int channels, const uint8_t* pixels) {
-    if (width <= 0 || height <= 0 || !pixels || (channels != 1 && channels != 4)) {
-        Log::error("render: uploadTexture given a bad image (" + std::to_string(width) + "x" + std::to_string(height) +
-                   ", " + std::to_string(channels) + " channels); using white");
-        return 0;
-    }
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (channels == 4) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-        // Reads as white with the coverage in alpha, however a shader samples it.
-        GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return addTexture(t);
-}
-
-uint32_t Renderer::textureForPath(const std::string& rel) {
-    if (rel.empty()) return 0;
-    if (auto it = pathTextures_.find(rel); it != pathTextures_.end()) return it->second;
-    uint32_t id = magenta_;
-    if (leavesContentFolder(rel)) {
-        Log::error("render: texture '" + rel + "' is outside the content folder; using magenta");
-    } else {
-        std::string full = contentDir_ + "/" + rel;
-        int w = 0, h = 0, n = 0;
-        stbi_uc* px = stbi_load(full.c_str(), &w, &h, &n, 4);
-        if (!px) {
-            Log::error("render: cannot load texture '" + full + "' (" + stbi_failure_reason() + "); using magenta");
-        } else {
-            // Files run top row first; uv (0, 0) is the image's bottom-left corner.
-            flipRows(px, w, h);
-            GLuint t = 0;
-            glGenTextures(1, &t);
-            glBindTexture(GL_TEXTURE_2D, t);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            // Albedo is authored in sRGB; sampling returns linear values for the lighting.
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            // Repeat: flowing water scrolls its offset for ever.
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-            stbi_image_free(px);
-            id = addTexture(t);
-        }
-    }
-    pathTextures_[rel] = id;
-    return id;
 }
 
 // ---- meshes and instances ----
@@ -281,7 +151,7 @@ void Renderer::drawBatches(const std::vector<DrawBatch>& batches, const MeshLibr
         pointInstances(b.firstInstance);
         if (bindTextures && b.texture != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, glTexture(b.texture));
+            glBindTexture(GL_TEXTURE_2D, textures_->glTexture(b.texture));
             boundTexture = b.texture;
         }
         if (int f = b.mirrored ? 1 : 0; f != front) {
@@ -397,45 +267,6 @@ void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
     }
 }
 
-void Renderer::overlayPass(const Overlay2D& ov) {
-    if (!overlay_ || ov.batches.empty() || ov.vertices.empty()) return;
-    glm::ivec2 size = targets_->finalSize();
-    glBindFramebuffer(GL_FRAMEBUFFER, targets_->finalFramebuffer());
-    glViewport(0, 0, size.x, size.y);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(overlay_.id());
-    glUniform2f(overlay_.uniform("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
-    int alphaLoc = overlay_.uniform("uAlphaTexture");
-    glBindVertexArray(overlayVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ov.vertices.size() * sizeof(Vertex2D)), ov.vertices.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ov.indices.size() * sizeof(uint32_t)),
-                 ov.indices.data(), GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    const size_t vertexCount = ov.vertices.size();
-    for (size_t i = 0; i < ov.batches.size(); ++i) {
-        const Batch2D& b = ov.batches[i];
-        bool inRange = static_cast<size_t>(b.firstIndex) + b.indexCount <= ov.indices.size();
-        for (uint32_t k = 0; inRange && k < b.indexCount; ++k) inRange = ov.indices[b.firstIndex + k] < vertexCount;
-        if (!inRange) {
-            if (!overlayWarned_) Log::error("render: overlay batch " + std::to_string(i) + " indexes past its vertices; skipped");
-            overlayWarned_ = true;
-            continue;
-        }
-        if (b.indexCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, glTexture(b.texture));
-        glUniform1i(alphaLoc, b.alphaTexture ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
-        ++stats_.drawCalls;
-    }
-    glDisable(GL_BLEND);
-}
-
 void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D* overlay, glm::ivec2 window) {
     stats_ = {};
     stats_.plainShader = plain_;
@@ -454,7 +285,10 @@ void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D*
     if (frame.hasCamera && frame.shadowPass && depth_ && targets_->shadowSize() > 0 && !plain_) shadowPass(frame, lib);
     scenePass(frame, lib);
     targets_->resolveScene();
-    if (overlay) overlayPass(*overlay);
+    if (overlay) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targets_->finalFramebuffer());
+        stats_.drawCalls += overlay_->draw(*overlay, targets_->finalSize(), *textures_);
+    }
 
     glm::ivec2 size = targets_->finalSize();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->finalFramebuffer());
@@ -473,7 +307,7 @@ std::vector<uint8_t> Renderer::readPixels(glm::ivec2& size) const {
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL's rows run bottom-up; images run top-down.
-    flipRows(rgba.data(), size.x, size.y);
+    flipImageRows(rgba.data(), size.x, size.y);
     return rgba;
 }
 

@@ -18,7 +18,9 @@
 #include "platform/render/Quality.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/RenderTargets.h"
+#include "platform/render/OverlayPass.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/TextureStore.h"
 
 namespace tv {
 
@@ -44,9 +46,11 @@ public:
 
     // Texture of a content file (PNG through stb_image), loaded once. A missing or unreadable
     // file gives the magenta texture and one log line.
-    uint32_t textureForPath(const std::string& relativePath);
-    uint32_t magentaTexture() const { return magenta_; }
-    uint32_t uploadTexture(int width, int height, int channels, const uint8_t* pixels) override;
+    uint32_t textureForPath(const std::string& relativePath) { return textures_->forPath(relativePath); }
+    uint32_t magentaTexture() const { return textures_->magenta(); }
+    uint32_t uploadTexture(int width, int height, int channels, const uint8_t* pixels) override {
+        return textures_->upload(width, height, channels, pixels);
+    }
 
     void setQuality(const QualityPreset& q) { quality_ = q; }
     const QualityPreset& quality() const { return quality_; }
@@ -78,25 +82,19 @@ private:
     void shadowPass(const RenderFrame& frame, const MeshLibrary& meshes);
     void scenePass(const RenderFrame& frame, const MeshLibrary& meshes);
     void skyPass(const RenderFrame& frame);
-    void overlayPass(const Overlay2D& overlay);
-    uint32_t addTexture(unsigned glTexture);
-    unsigned glTexture(uint32_t id) const;
 
     std::string contentDir_;
     QualityPreset quality_ = qualityPreset(kQualityMedium);
     std::unique_ptr<RenderTargets> targets_;
-    ShaderProgram lit_, depth_, sky_, overlay_;
+    std::unique_ptr<TextureStore> textures_;
+    std::unique_ptr<OverlayPass> overlay_;
+    ShaderProgram lit_, depth_, sky_;
     bool plain_ = false;
     LitUniforms litU_{};
     std::unordered_map<uint32_t, GpuMesh> meshes_;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     unsigned emptyVao_ = 0;
-    unsigned overlayVao_ = 0, overlayVbo_ = 0, overlayEbo_ = 0;
-    std::vector<unsigned> textures_;  // index = texture id; 0 = white
-    std::unordered_map<std::string, uint32_t> pathTextures_;
-    uint32_t magenta_ = 0;
-    bool overlayWarned_ = false;
     RenderStats stats_;
 };
 

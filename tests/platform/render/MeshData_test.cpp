@@ -52,7 +52,9 @@ TEST_P(BuiltinMeshTest, HasItsSizeAndFacesOutward) {
             EXPECT_GT(glm::dot(n, mid - centre), 0) << c.name << " triangle " << i / 3 << " faces inward";
         }
     }
-    if (c.volume > 0) EXPECT_NEAR(signedVolume(m), c.volume, c.volume * 0.03f) << c.name << " is not closed";
+    if (c.volume > 0) {
+        EXPECT_NEAR(signedVolume(m), c.volume, c.volume * 0.03f) << c.name << " is not closed";
+    }
 }
 
 constexpr float kPi = 3.14159265f;

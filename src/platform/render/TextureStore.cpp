@@ -1,0 +1,122 @@
+#include "platform/render/TextureStore.h"
+
+#include <cstring>
+#include <string>
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+
+#include "platform/core/Log.h"
+
+namespace tv {
+
+namespace {
+
+bool leavesContentFolder(const std::string& p) {
+    if (p.empty() || p[0] == '/' || p[0] == '\\') return true;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find_first_of("/\\", start);
+        if (end == std::string::npos) end = p.size();
+        if (p.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+void flipImageRows(uint8_t* rgba, int width, int height) {
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> line(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba + y * row;
+        uint8_t* b = rgba + (height - 1 - y) * row;
+        std::memcpy(line.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, line.data(), row);
+    }
+}
+
+TextureStore::TextureStore(std::string contentDir) : contentDir_(std::move(contentDir)) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t magenta[16] = {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255};
+    upload(1, 1, 4, white);  // id 0 by construction
+    magenta_ = upload(2, 2, 4, magenta);
+}
+
+TextureStore::~TextureStore() {
+    for (unsigned t : textures_) glDeleteTextures(1, &t);
+}
+
+uint32_t TextureStore::add(unsigned glTex) {
+    textures_.push_back(glTex);
+    return static_cast<uint32_t>(textures_.size() - 1);
+}
+
+uint32_t TextureStore::upload(int width, int height, int channels, const uint8_t* pixels) {
+    if (width <= 0 || height <= 0 || !pixels || (channels != 1 && channels != 4)) {
+        Log::error("render: uploadTexture was given a bad image (" + std::to_string(width) + "x" + std::to_string(height) +
+                   ", " + std::to_string(channels) + " channels); using white");
+        return 0;
+    }
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (channels == 4) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        // Reads as white with the coverage in alpha, however a shader samples it.
+        GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return add(t);
+}
+
+uint32_t TextureStore::forPath(const std::string& rel) {
+    if (rel.empty()) return 0;
+    if (auto it = byPath_.find(rel); it != byPath_.end()) return it->second;
+    uint32_t id = magenta_;
+    if (leavesContentFolder(rel)) {
+        Log::error("render: texture '" + rel + "' is outside the content folder; using magenta");
+    } else {
+        std::string full = contentDir_ + "/" + rel;
+        int w = 0, h = 0, n = 0;
+        stbi_uc* px = stbi_load(full.c_str(), &w, &h, &n, 4);
+        if (!px) {
+            Log::error("render: cannot load texture '" + full + "' (" + stbi_failure_reason() + "); using magenta");
+        } else {
+            // Files run top row first; uv (0, 0) is the image's bottom-left corner.
+            flipImageRows(px, w, h);
+            GLuint t = 0;
+            glGenTextures(1, &t);
+            glBindTexture(GL_TEXTURE_2D, t);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            // Albedo is authored in sRGB; sampling returns linear values for the lighting.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            // Repeat: flowing water scrolls its offset for ever.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            stbi_image_free(px);
+            id = add(t);
+        }
+    }
+    byPath_[rel] = id;
+    return id;
+}
+
+}  // namespace tv
