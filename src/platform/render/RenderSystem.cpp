@@ -20,16 +20,10 @@ Result<std::unique_ptr<RenderSystem>> RenderSystem::create(Runtime& runtime, Ren
     rs->headlessSize_ = {std::max(desc.window.width, 1), std::max(desc.window.height, 1)};
     if (!desc.headless) {
         auto window = Window::open(desc.window);
-        if (!window) {
-            Log::error(window.error().text());
-            return window.error();
-        }
+        if (!window) return window.error();
         rs->window_ = std::move(*window);
         auto renderer = Renderer::create({.contentDir = runtime.contentDir(), .litFragmentOverride = desc.litFragmentOverride});
-        if (!renderer) {
-            Log::error(renderer.error().text());
-            return renderer.error();
-        }
+        if (!renderer) return renderer.error();
         rs->renderer_ = std::move(*renderer);
         rs->renderer_->setQuality(rs->quality_);
         rs->input_ = std::make_unique<WindowInput>(rs->window_.get());

@@ -4,7 +4,8 @@
 // the frame on the CPU (gather world matrices, cull, batch) and has the GL renderer draw it
 // with the UI overlay on top, then shows it.
 //
-//   auto rs = RenderSystem::create(rt, {});          // opens the window; logs why not
+//   auto rs = RenderSystem::create(rt, {});          // opens the window
+//   if (!rs) Log::warning(rs.error().text());         // one line: why there is none
 //   rt.add(rs ? std::move(*rs) : RenderSystem::createHeadless(rt));
 //
 // Headless it opens no window and creates no GL context: it still keeps the quality level,
@@ -46,7 +47,8 @@ struct RenderSystemDesc {
 
 class RenderSystem : public Subsystem, public TextureUploader {
 public:
-    // With a window, fails (after logging one line) when there is no display or no GL 3.3.
+    // With a window, fails when there is no display or no GL 3.3; the error is one line for
+    // the caller to log (this logs nothing).
     static Result<std::unique_ptr<RenderSystem>> create(Runtime& runtime, RenderSystemDesc desc = {});
     // No window and no GL, never fails: --headless runs, tests, benchmarks.
     static std::unique_ptr<RenderSystem> createHeadless(Runtime& runtime, int quality = kQualityMedium);
