@@ -1,0 +1,39 @@
+#include "platform/ui/RegisterUi.h"
+
+#include "platform/input/AxisButton.h"
+#include "platform/input/HoldButton.h"
+#include "platform/input/LookArea.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/MarkerLayer.h"
+#include "platform/ui/PointerEventTrigger.h"
+#include "platform/ui/ScreenMarker.h"
+#include "platform/ui/SnapScrollView.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiText.h"
+
+namespace tv {
+
+void registerUiTypes(ReflectionRegistry& reg) {
+    Canvas::registerType(reg);
+    UiRect::registerType(reg);
+    UiImage::registerType(reg);
+    UiText::registerType(reg);
+    UiButton::registerType(reg);
+    PointerEventTrigger::registerType(reg);
+    SnapScrollView::registerType(reg);
+    ScreenMarker::registerType(reg);
+    MarkerLayer::registerType(reg);
+    HoldButton::registerType(reg);
+    AxisButton::registerType(reg);
+    LookArea::registerType(reg);
+    reg.section("canvas", "Canvas");
+    reg.section("ui", "UiRect");
+    reg.section("image", "UiImage");
+    reg.section("text", "UiText");
+    reg.section("button", "UiButton");
+}
+
+}  // namespace tv

@@ -1,0 +1,54 @@
+// ui/ScreenMarker.h — a waypoint marker over a world object: an icon (a PNG, or a round dot
+// in its colour) and the distance from the camera in metres. When the object is off-screen
+// or behind the camera the marker sits on the screen edge, toward the object, with an arrow
+// pointing out. Drawn only while shown (show()/hide()), active, and the scene's MarkerLayer
+// is drawing. UiSystem places it each frame after the late updates (the camera has moved).
+// Does not choose a camera: the layer does.
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/scene/AssetPath.h"
+#include "platform/ui/Font.h"
+
+namespace tv {
+
+class ReflectionRegistry;
+
+struct MarkerPlacement {
+    bool visible = false;   // drawn this frame
+    bool onScreen = false;  // in view; otherwise clamped to the edge with an arrow
+    glm::vec2 screen{0};    // icon centre, screen pixels (bottom-left origin, +y up)
+    float arrowAngle = 0;   // degrees counter-clockwise from screen +x, toward the object
+    float distance = 0;     // metres from the camera
+};
+
+class ScreenMarker : public Component {
+public:
+    AssetPath icon;
+    glm::vec4 color{1.0f, 0.78f, 0.1f, 1.0f};
+    glm::vec3 offset{0.0f};  // metres above/beside the object, world axes
+    float iconSize = 64;     // canvas units
+    bool showDistance = true;
+    bool shown = true;
+
+    static void registerType(ReflectionRegistry& reg);
+    void onEnable() override;
+    void onDisable() override;
+
+    void show() { shown = true; }
+    void hide() { shown = false; }
+    void Show() { show(); }
+    void Hide() { hide(); }
+
+    // Where it was placed in the last UI frame.
+    const MarkerPlacement& placement() const { return placement_; }
+
+private:
+    friend class UiSystem;
+    MarkerPlacement placement_;
+    int textMetres_ = -1;
+    TextLayout text_;
+};
+
+}  // namespace tv

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/MarkerLayer.h"
+#include "platform/ui/ScreenMarker.h"
+#include "platform/ui/UiTestScene.h"
+
+namespace {
+
+// A camera at the origin looking along +Z, a marker layer on the HUD canvas, one marker.
+const char* kWorld = R"({"objects": [
+  {"name": "Cam", "components": [{"type": "Camera", "fieldOfView": 60}]},
+  {"name": "Hud", "canvas": {}, "components": [{"type": "MarkerLayer", "edgeMargin": 60}]},
+  {"name": "Target", "components": [{"type": "ScreenMarker"}]}
+]})";
+
+enum class Edge { None, Left, Right, Top, Bottom };
+
+struct Place {
+    const char* name;
+    glm::vec3 at;
+    Edge edge;
+};
+
+struct ScreenMarkerTest : ::testing::TestWithParam<Place> {
+    uitest::UiScene u{kWorld, {1920, 1080}};
+    const tv::MarkerPlacement& placeAt(glm::vec3 p) {
+        u.s.object("Target").transform().setPosition(p);
+        u.frame();
+        return u.s.get<tv::ScreenMarker>("Target").placement();
+    }
+};
+
+TEST_P(ScreenMarkerTest, SitsOverItsObjectOrOnTheEdgeTowardIt) {
+    const Place c = GetParam();
+    const tv::MarkerPlacement& pl = placeAt(c.at);
+    ASSERT_TRUE(pl.visible) << c.name;
+    const float margin = 60;  // canvas scale 1 on a 1920×1080 screen
+    EXPECT_EQ(pl.onScreen, c.edge == Edge::None) << c.name;
+    EXPECT_NEAR(pl.distance, glm::length(c.at), 1e-3) << c.name;
+    switch (c.edge) {
+        case Edge::None: {
+            // Where the perspective projection puts it: x/z scaled by the focal length.
+            const float f = 1.0f / std::tan(glm::radians(30.0f));
+            EXPECT_NEAR(pl.screen.x, 960 + c.at.x / c.at.z * f * 540, 0.5) << c.name;
+            EXPECT_NEAR(pl.screen.y, 540 + c.at.y / c.at.z * f * 540, 0.5) << c.name;
+            break;
+        }
+        case Edge::Left: EXPECT_NEAR(pl.screen.x, margin, 1e-3) << c.name; break;
+        case Edge::Right: EXPECT_NEAR(pl.screen.x, 1920 - margin, 1e-3) << c.name; break;
+        case Edge::Top: EXPECT_NEAR(pl.screen.y, 1080 - margin, 1e-3) << c.name; break;
+        case Edge::Bottom: EXPECT_NEAR(pl.screen.y, margin, 1e-3) << c.name; break;
+    }
+    if (c.edge != Edge::None) {
+        // Clamped markers stay inside the inset frame and their arrow points at the object's side.
+        EXPECT_GE(pl.screen.x, margin - 1e-3);
+        EXPECT_LE(pl.screen.x, 1920 - margin + 1e-3);
+        EXPECT_GE(pl.screen.y, margin - 1e-3);
+        EXPECT_LE(pl.screen.y, 1080 - margin + 1e-3);
+        const float a = pl.arrowAngle;
+        const float want = c.edge == Edge::Right ? 0 : c.edge == Edge::Top ? 90 : c.edge == Edge::Bottom ? -90 : 180;
+        EXPECT_NEAR(std::remainder(a - want, 360.0f), 0.0f, 45.0f) << c.name << " arrow " << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ScreenMarkerTest,
+                         ::testing::Values(Place{"ahead", {0, 0, 10}, Edge::None},
+                                           Place{"ahead, up and right", {2, 1, 10}, Edge::None},
+                                           Place{"far right", {100, 0, 10}, Edge::Right},
+                                           Place{"high above", {0, 100, 10}, Edge::Top},
+                                           Place{"straight behind", {0, 0, -10}, Edge::Bottom},
+                                           Place{"behind, to the left", {-30, 0, -10}, Edge::Left},
+                                           Place{"behind, to the right", {30, 0, -5}, Edge::Right},
+                                           Place{"behind and above", {0, 20, -10}, Edge::Top}));
+
+TEST(ScreenMarker, DrawingSwitchAndShowHide) {
+    uitest::UiScene u{kWorld, {1920, 1080}};
+    u.s.object("Target").transform().setPosition({0, 0, 10});
+    auto& marker = u.s.get<tv::ScreenMarker>("Target");
+    u.frame();
+    const size_t drawn = u.ui.overlay().vertices.size();
+    EXPECT_TRUE(marker.placement().visible);
+    EXPECT_GT(drawn, 0u);
+
+    tv::MarkerLayer::setGlobalDrawing(false);
+    u.frame();
+    EXPECT_FALSE(marker.placement().visible);
+    EXPECT_TRUE(u.ui.overlay().vertices.empty());
+
+    tv::MarkerLayer::setGlobalDrawing(true);
+    marker.hide();
+    u.frame();
+    EXPECT_FALSE(marker.placement().visible);
+    marker.show();
+    u.frame();
+    EXPECT_TRUE(marker.placement().visible);
+    EXPECT_EQ(u.ui.overlay().vertices.size(), drawn);
+
+    u.s.object("Hud").setActive(false);  // a hidden layer draws nothing
+    u.frame();
+    EXPECT_FALSE(marker.placement().visible);
+}
+
+}  // namespace
