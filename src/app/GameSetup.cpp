@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/TouchControls.h"
 #include "platform/scene/SceneManager.h"
 
 void addEngineSubsystems(tv::Runtime& rt) {
@@ -20,6 +21,14 @@ void addEngineSubsystems(tv::Runtime& rt) {
         rs = tv::RenderSystem::create(rt, render);
     }
     if (rs) rt.add(std::move(*rs));
+
+    // --- UI toolkit and touch-control layer (platform/ui, platform/input) ---
+    // UiSystem hands pointer and finger events to the canvases, then TouchControls feeds the
+    // virtual keys and axes from the on-screen controls, the wheel and content/input/keyboard.json.
+    // Both poll after the window's devices; the UI's overlay is handed to the renderer.
+    tv::TouchControls::install(rt);  // adds the UiSystem first
+    // --- end UI ---
+
     rt.add(std::make_unique<tv::AudioSystem>(rt));
 }
 
