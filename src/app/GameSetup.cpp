@@ -8,6 +8,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/TouchControls.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/OutsideServices.h"
+#include "platform/services/ServiceConfig.h"
 
 void addEngineSubsystems(tv::Runtime& rt) {
     // Hook order is add order: physics steps before anything reads poses, audio mixes last.
@@ -33,8 +35,17 @@ void addEngineSubsystems(tv::Runtime& rt) {
 }
 
 tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
-    (void)opts;
     addEngineSubsystems(rt);
+
+    // --- outside services (platform/services): ad network, analytics, attribution, social,
+    // crash reporter, device id, screen sleep. Settings from content/config.json, or --config
+    // FILE; a bad file stops the run with its one error. Event files go to the data folder.
+    // Added after the UI: an ad's overlay is built with it. ---
+    const std::string configFile = opts.configFile.empty() ? rt.contentPath("config.json") : opts.configFile;
+    auto services = tv::loadServiceConfig(configFile);
+    if (!services) return tv::fail(services.error().text());
+    rt.add(std::make_unique<tv::OutsideServices>(rt, std::move(*services), rt.dataDir()));
+    // --- end outside services ---
     return {};
 }
 

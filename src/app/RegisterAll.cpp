@@ -1,9 +1,13 @@
 #include "app/RegisterAll.h"
 
+#include "ads/RegisterAds.h"
 #include "machine/RegisterMachine.h"
 #include "platform/RegisterPlatform.h"
+#include "shell/RegisterShellRecords.h"
 
 void registerAllTypes(tv::ReflectionRegistry& reg) {
     tv::registerPlatformTypes(reg);
     registerMachineTypes(reg);
+    registerShellRecordTypes(reg);
+    registerAdsTypes(reg);
 }

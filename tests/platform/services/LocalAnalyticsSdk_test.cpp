@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/AdsWorld.h"
+#include "platform/services/LocalAnalyticsSdk.h"
+
+namespace {
+
+struct CheckCase {
+    int forced;
+    int expected;
+};
+struct DependencyCheck : ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(DependencyCheck, CompletesOnAWorkerThreadWithItsStatus) {
+    adstest::TempDir dir{"analytics"};
+    tv::LocalAnalyticsSdk sdk(dir.path + "/events/analytics.jsonl", GetParam().forced);
+    std::atomic<int> status{-100};
+    std::thread::id worker;
+    sdk.checkDependenciesAsync([&](int s) {
+        worker = std::this_thread::get_id();
+        status.store(s);
+    });
+    sdk.waitForChecks();
+    EXPECT_EQ(status.load(), GetParam().expected);
+    EXPECT_NE(worker, std::this_thread::get_id());
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, DependencyCheck,
+                         ::testing::Values(CheckCase{0, tv::LocalAnalyticsSdk::kAvailable}, CheckCase{3, 3}));
+
+TEST(DependencyCheck, AFolderThatCannotBeWrittenIsUnavailable) {
+    adstest::TempDir dir{"analytics"};
+    std::ofstream(dir.path + "/events") << "a file where the folder should be";
+    tv::LocalAnalyticsSdk sdk(dir.path + "/events/analytics.jsonl", 0);
+    std::atomic<int> status{-100};
+    sdk.checkDependenciesAsync([&](int s) { status.store(s); });
+    sdk.waitForChecks();
+    EXPECT_EQ(status.load(), tv::LocalAnalyticsSdk::kUnavailable);
+}
+
+TEST(EventRecorder, EachEventIsOneJsonLineWithItsParameters) {
+    adstest::TempDir dir{"analytics"};
+    const std::string path = dir.path + "/events/analytics.jsonl";
+    {
+        tv::LocalAnalyticsSdk sdk(path, 0);
+        sdk.logEvent("level_achieved", "level", 4);
+        sdk.logEvent("Internet", "placement", "Filled");
+        EXPECT_EQ(sdk.recorder().count("level_achieved"), 1u);
+        ASSERT_NE(sdk.recorder().last("Internet"), nullptr);
+        EXPECT_LT(sdk.recorder().last("level_achieved")->seq, sdk.recorder().last("Internet")->seq);
+    }
+    std::ifstream in(path);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    auto first = nlohmann::json::parse(line);
+    EXPECT_EQ(first["recipient"], "analytics");
+    EXPECT_EQ(first["event"], "level_achieved");
+    EXPECT_EQ(first["params"]["level"], 4);
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(nlohmann::json::parse(line)["params"]["placement"], "Filled");
+    EXPECT_FALSE(std::getline(in, line));
+}
+
+}  // namespace
