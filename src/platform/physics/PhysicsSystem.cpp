@@ -1,0 +1,755 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BodyMass.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/FractureChunk.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace tv {
+
+namespace {
+
+constexpr float kDegToRad = 0.01745329251994329577f;
+
+bool samePose(const btTransform& a, const btTransform& b) {
+    const float eps = 1e-6f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > eps * eps) return false;
+    for (int i = 0; i < 3; ++i)
+        if ((a.getBasis()[i] - b.getBasis()[i]).length2() > eps * eps) return false;
+    return true;
+}
+
+bool sameScale(const glm::vec3& a, const glm::vec3& b) {
+    glm::vec3 d = glm::abs(a - b);
+    return d.x <= 1e-6f * (1 + std::fabs(a.x)) && d.y <= 1e-6f * (1 + std::fabs(a.y)) &&
+           d.z <= 1e-6f * (1 + std::fabs(a.z));
+}
+
+// Removes the record at `slot` (and its watch) by moving the last one into its place.
+template <class Record>
+void eraseSlot(std::vector<std::unique_ptr<Record>>& list, std::vector<Watch>& watch, size_t slot) {
+    std::swap(list[slot], list.back());
+    std::swap(watch[slot], watch.back());
+    list[slot]->slot = slot;
+    list.pop_back();
+    watch.pop_back();
+}
+
+int depthOf(const SceneObject& o) {
+    int d = 0;
+    for (const SceneObject* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(const PhysicsDesc& desc) : desc_(desc) {
+    PhysicsWorldDesc wd;
+    wd.gravity = desc.gravity;
+    wd.solverIterations = desc.solverIterations;
+    world_ = std::make_unique<PhysicsWorld>(wd);
+    noShape_ = std::make_unique<btSphereShape>(0.05f);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components may outlive us (the runtime frees subsystems after the scene, tests may
+    // not): they are told they are no longer in a world.
+    for (auto& r : colliders_) {
+        if (r->object) world_->remove(r->info);
+        r->collider->system_ = nullptr;
+        r->collider->record_ = nullptr;
+    }
+    for (auto& b : bodies_) {
+        world_->remove(b->info);
+        b->body->system_ = nullptr;
+        b->body->record_ = nullptr;
+    }
+    colliders_.clear();
+    bodies_.clear();
+}
+
+CollisionLayers& PhysicsSystem::layers() { return world_->layers(); }
+
+void PhysicsSystem::layersChanged() { world_->refilterAll(); }
+
+void PhysicsSystem::setGravity(const glm::vec3& g) {
+    world_->bullet().setGravity(toBt(g));
+    for (auto& b : bodies_) applyBodySettings(*b);
+}
+
+glm::vec3 PhysicsSystem::gravity() const { return toGlm(world_->bullet().getGravity()); }
+
+size_t PhysicsSystem::triggerTestsLastStep() const { return world_->triggers().testsLastUpdate(); }
+
+int PhysicsSystem::layerIndex(const std::string& name) {
+    int i = world_->layers().indexOf(name);
+    if (i >= 0) return i;
+    i = world_->layers().define(name);
+    if (i < 0) {
+        Log::error("physics: no room for layer '" + name + "' (" + std::to_string(CollisionLayers::kMaxLayers) +
+                   " layers at most); using 'default'");
+        return 0;
+    }
+    Log::warning("physics: layer '" + name + "' was not in the layer list; added, meeting every layer");
+    return i;
+}
+
+btTransform PhysicsSystem::objectPose(const SceneObject& o) const {
+    return toBt(o.transform().position(), o.transform().rotation());
+}
+
+// ---------------------------------------------------------------- ownership
+
+BodyRecord* PhysicsSystem::ownerFor(const Collider& c, const BodyRecord* except) const {
+    for (const SceneObject* o = &c.object(); o; o = o->parent())
+        for (auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->record_ && rb->record_ != except)
+                return rb->record_;
+    return nullptr;
+}
+
+bool PhysicsSystem::chainIntact(const ColliderRecord& r) const {
+    if (r.chain.empty()) return false;
+    for (size_t i = 0; i + 1 < r.chain.size(); ++i)
+        if (r.chain[i]->parent() != r.chain[i + 1]) return false;
+    if (r.owner) return r.chain.back() == &r.owner->body->object();
+    return r.chain.back()->parent() == nullptr;
+}
+
+void PhysicsSystem::readLocal(ColliderRecord& r) {
+    const SceneObject& o = r.collider->object();
+    glm::vec3 scale = o.transform().lossyScale();
+    glm::quat rot = o.transform().rotation();
+    btTransform world = toBt(o.transform().position() + rot * (r.collider->center() * scale), rot);
+    const SceneObject* top = r.owner ? &r.owner->body->object() : nullptr;
+    r.local = top ? objectPose(*top).inverseTimes(world) : world;
+    Watch& w = colliderWatch_[r.slot];
+    w.version = o.transform().version();
+    w.polled = top != &o;
+    r.chain.clear();
+    for (const SceneObject* p = &o; p; p = p->parent()) {
+        r.chain.push_back(p);
+        if (p == top) break;
+    }
+}
+
+// Places a trigger or wheel that rides on a body from the body's current pose.
+void PhysicsSystem::placeOwned(ColliderRecord& r) {
+    BodyRecord& b = *r.owner;
+    btTransform inBody = b.com.inverseTimes(r.local);
+    if (r.collider->kind() == Collider::Kind::Wheel) {
+        r.wheel.mount = inBody;
+        return;
+    }
+    if (!r.object) return;
+    r.object->setWorldTransform(b.rb->getWorldTransform() * inBody);
+    world_->moved(r.info);
+}
+
+void PhysicsSystem::refreshChunk(ColliderRecord& r) {
+    bool was = r.info.has(PhysicsObject::kBreakable);
+    r.chunk = r.collider->object().getComponent<FractureChunk>();
+    bool now = r.object && !r.owner && !r.collider->isTrigger() && r.chunk && r.chunk->isActiveAndEnabled() &&
+               r.chunk->destructible() && !r.chunk->isLoose();
+    if (now == was) return;
+    if (now)
+        r.info.flags |= PhysicsObject::kBreakable;
+    else
+        r.info.flags &= static_cast<uint16_t>(~PhysicsObject::kBreakable);
+    breakables_ += now ? 1 : -1;
+}
+
+void PhysicsSystem::attach(ColliderRecord& r, BodyRecord* owner) {
+    Collider& c = *r.collider;
+    r.owner = owner;
+    readLocal(r);
+    if (c.kind() == Collider::Kind::Wheel) {
+        if (owner) {
+            owner->wheels.push_back(&r);
+            wheelsChanged(*owner);
+            placeOwned(r);
+        }
+        return;
+    }
+    if (!r.shape) return;
+    r.shape.shape->setUserPointer(&c);
+    if (c.isTrigger() || !owner) {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setCollisionShape(r.shape.shape.get());
+        r.info = PhysicsObject{};
+        r.info.object = r.object.get();
+        r.info.owner = &r;
+        r.info.layer = static_cast<uint8_t>(layerIndex(c.layer()));
+        if (c.isTrigger()) {
+            r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            r.info.flags = PhysicsObject::kTrigger;
+            if (owner) {
+                r.info.flags |= PhysicsObject::kBody;
+                r.info.body = owner->rb.get();
+            }
+        }
+        if (owner) {
+            owner->triggers.push_back(&r);
+            r.object->setWorldTransform(owner->rb->getWorldTransform() * owner->com.inverseTimes(r.local));
+        } else {
+            r.object->setWorldTransform(r.local);
+        }
+        refreshChunk(r);
+        world_->add(r.info);
+        return;
+    }
+    owner->solids.push_back(&r);
+    rebuildBody(*owner);
+}
+
+void PhysicsSystem::detach(ColliderRecord& r) {
+    if (BodyRecord* b = r.owner) {
+        auto drop = [&r](std::vector<ColliderRecord*>& v) { std::erase(v, &r); };
+        drop(b->triggers);
+        drop(b->wheels);
+        wheelsChanged(*b);
+        size_t before = b->solids.size();
+        drop(b->solids);
+        if (b->solids.size() != before) {
+            r.owner = nullptr;
+            r.childIndex = -1;
+            rebuildBody(*b);
+        }
+    }
+    if (r.object) {
+        if (r.info.has(PhysicsObject::kBreakable)) --breakables_;
+        world_->remove(r.info);
+        r.object.reset();
+        r.info = PhysicsObject{};
+    }
+    r.owner = nullptr;
+    r.childIndex = -1;
+}
+
+void PhysicsSystem::migrate(ColliderRecord& r, BodyRecord* to) {
+    world_->triggers().carryCollider(r.collider);
+    detach(r);
+    attach(r, to);
+}
+
+void PhysicsSystem::rebuildShape(ColliderRecord& r) {
+    Collider& c = *r.collider;
+    BodyRecord* owner = r.owner ? r.owner : ownerFor(c, nullptr);
+    world_->triggers().carryCollider(&c);
+    detach(r);
+    r.shape = ColliderShape{};
+    r.scale = c.object().transform().lossyScale();
+    if (auto* mesh = dynamic_cast<MeshCollider*>(&c); mesh && mesh->vertices().empty()) {
+        mesh->sourcedVertices_.clear();
+        mesh->sourcedIndices_.clear();
+        if (meshSource_) meshSource_(c.object(), mesh->sourcedVertices_, mesh->sourcedIndices_);
+    }
+    auto verdict = c.check();
+    if (!verdict) {
+        if (!r.refused)
+            Log::error("\"" + c.object().path() + "\" " + Collider::kindName(c.kind()) + "." + verdict.error().text() +
+                       ": left out of the physics world");
+        r.refused = true;
+        // Nothing of it is in the world any more: what it was inside, it has left.
+        std::vector<TriggerEvent> exits;
+        world_->triggers().forgetCollider(&c, exits);
+        deliver(exits);
+        return;
+    }
+    r.refused = false;
+    if (c.kind() != Collider::Kind::Wheel) r.shape = c.buildShape(r.scale);
+    attach(r, owner);
+}
+
+// ---------------------------------------------------------------- bodies
+
+void PhysicsSystem::rebuildBody(BodyRecord& b) {
+    Rigidbody& body = *b.body;
+    const SceneObject& obj = body.object();
+    std::vector<BodyPart> parts;
+    parts.reserve(b.solids.size());
+    for (auto* r : b.solids) parts.push_back({r->shape.shape.get(), r->local, r->shape.volume, r->shape.convex});
+    glm::vec3 scale = obj.transform().lossyScale();
+    btVector3 com = body.automaticCenterOfMass_ ? centroidOf(parts) : toBt(body.centerOfMass_ * scale);
+    MassProperties mp = massProperties(parts, body.mass_, com);
+    btTransform comT(btMatrix3x3::getIdentity(), com);
+
+    // Keep the object where it is while the body frame moves to the new centre of mass.
+    btTransform objectWorld = b.rb->getWorldTransform() * b.com.inverse();
+    if (bodyWatch_[b.slot].version == ~0u) objectWorld = objectPose(obj);
+
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape = noShape_.get();
+    uint16_t flags = b.info.flags & static_cast<uint16_t>(~PhysicsObject::kNoPairs);
+    if (parts.empty()) {
+        flags |= PhysicsObject::kNoPairs;
+    } else if (parts.size() == 1 && samePose(comT.inverseTimes(b.solids[0]->local), btTransform::getIdentity())) {
+        shape = parts[0].shape;
+        b.solids[0]->childIndex = -1;
+    } else {
+        compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
+        for (size_t i = 0; i < parts.size(); ++i) {
+            compound->addChildShape(comT.inverseTimes(b.solids[i]->local), parts[i].shape);
+            b.solids[i]->childIndex = static_cast<int>(i);
+        }
+        shape = compound.get();
+    }
+    // The first solid's layer is the body's: one body collides as one.
+    b.info.layer = static_cast<uint8_t>(b.solids.empty() ? 0 : layerIndex(b.solids[0]->collider->layer()));
+    bool refilter = flags != b.info.flags;
+    b.info.flags = flags;
+
+    b.rb->setCollisionShape(shape);
+    world_->shapeChanged(b.info);
+    b.compound = std::move(compound);
+    b.com = comT;
+    if (body.isKinematic_)
+        b.rb->setMassProps(0, btVector3(0, 0, 0));
+    else
+        b.rb->setMassProps(std::max(body.mass_, 1e-6f), mp.inertia);
+    b.rb->updateInertiaTensor();
+    btTransform bodyWorld = objectWorld * comT;
+    b.rb->setWorldTransform(bodyWorld);
+    b.rb->setInterpolationWorldTransform(bodyWorld);
+    if (refilter) world_->refilter(b.info);
+    if (b.rb->getBroadphaseHandle()) world_->bullet().updateSingleAabb(b.rb.get());
+    b.rb->activate(true);
+    world_->stamp(b.info);
+    for (auto* r : b.triggers) placeOwned(*r);
+    for (auto* r : b.wheels) placeOwned(*r);
+}
+
+void PhysicsSystem::applyBodySettings(BodyRecord& b) {
+    Rigidbody& body = *b.body;
+    btRigidBody& rb = *b.rb;
+    // Drag is a rate per second; Bullet damps by (1 − d)^dt, so d = 1 − e^(−drag).
+    rb.setDamping(1 - std::exp(-std::max(body.drag_, 0.0f)), 1 - std::exp(-std::max(body.angularDrag_, 0.0f)));
+    if (body.useGravity_) {
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(world_->bullet().getGravity());
+    } else {
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+    const RigidbodyConstraints& k = body.constraints_;
+    btVector3 lin(k.freezePositionX ? 0 : 1, k.freezePositionY ? 0 : 1, k.freezePositionZ ? 0 : 1);
+    btVector3 ang(k.freezeRotationX ? 0 : 1, k.freezeRotationY ? 0 : 1, k.freezeRotationZ ? 0 : 1);
+    bool released = (rb.getLinearFactor() - lin).length2() > 0 || (rb.getAngularFactor() - ang).length2() > 0;
+    rb.setLinearFactor(lin);
+    rb.setAngularFactor(ang);
+    rb.setLinearVelocity(rb.getLinearVelocity() * lin);
+    rb.setAngularVelocity(rb.getAngularVelocity() * ang);
+    rb.setSleepingThresholds(desc_.sleepSpeed, desc_.sleepTurnRate * kDegToRad);
+    if (released) rb.activate(true);
+}
+
+void PhysicsSystem::addBody(Rigidbody& body) {
+    if (body.record_) return;
+    auto rec = std::make_unique<BodyRecord>();
+    BodyRecord& b = *rec;
+    b.body = &body;
+    b.slot = bodies_.size();
+    btRigidBody::btRigidBodyConstructionInfo ci(std::max(body.mass_, 1e-6f), nullptr, noShape_.get(),
+                                                btVector3(1, 1, 1));
+    b.rb = std::make_unique<btRigidBody>(ci);
+    b.rb->setWorldTransform(objectPose(body.object()));
+    b.info.object = b.rb.get();
+    b.info.body = b.rb.get();
+    b.info.owner = &b;
+    b.info.flags = PhysicsObject::kBody | PhysicsObject::kNoPairs | (body.isKinematic_ ? 0 : PhysicsObject::kDynamic);
+    if (body.isKinematic_) {
+        b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.rb->setActivationState(DISABLE_DEACTIVATION);
+    }
+    applyBodySettings(b);
+    world_->add(b.info);
+    body.system_ = this;
+    body.record_ = &b;
+    Watch watch;
+    watch.xf = &body.transform();
+    watch.rb = b.rb.get();
+    watch.dynamic = !body.isKinematic_;
+    bodyWatch_.push_back(watch);
+    bodies_.push_back(std::move(rec));
+    // Colliders at and below the body's object whose nearest body is now this one join it.
+    std::vector<Collider*> below;
+    body.object().getComponentsInChildren<Collider>(below);
+    for (Collider* c : below) {
+        ColliderRecord* r = c->record_;
+        if (!r || r->owner == &b || ownerFor(*c, nullptr) != &b) continue;
+        migrate(*r, &b);
+    }
+    rebuildBody(b);
+    bodyWatch_[b.slot].version = body.transform().version();
+}
+
+void PhysicsSystem::removeBody(Rigidbody& body) {
+    BodyRecord* b = body.record_;
+    if (!b) return;
+    std::vector<ColliderRecord*> owned = b->solids;
+    owned.insert(owned.end(), b->triggers.begin(), b->triggers.end());
+    owned.insert(owned.end(), b->wheels.begin(), b->wheels.end());
+    for (ColliderRecord* r : owned) {
+        BodyRecord* next = ownerFor(*r->collider, b);
+        migrate(*r, next);
+    }
+    world_->remove(b->info);
+    body.system_ = nullptr;
+    body.record_ = nullptr;
+    eraseSlot(bodies_, bodyWatch_, b->slot);
+}
+
+void PhysicsSystem::bodySettingsChanged(Rigidbody& body) {
+    if (body.record_) applyBodySettings(*body.record_);
+}
+
+void PhysicsSystem::bodyMassChanged(Rigidbody& body) {
+    if (body.record_) rebuildBody(*body.record_);
+}
+
+void PhysicsSystem::bodyKindChanged(Rigidbody& body) {
+    BodyRecord* b = body.record_;
+    if (!b) return;
+    world_->remove(b->info);
+    int flags = b->rb->getCollisionFlags();
+    if (body.isKinematic_) {
+        b->rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->info.flags &= static_cast<uint16_t>(~PhysicsObject::kDynamic);
+        b->rb->setLinearVelocity(btVector3(0, 0, 0));
+        b->rb->setAngularVelocity(btVector3(0, 0, 0));
+        b->rb->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b->rb->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->info.flags |= PhysicsObject::kDynamic;
+        b->rb->forceActivationState(ACTIVE_TAG);
+    }
+    world_->add(b->info);
+    bodyWatch_[b->slot].dynamic = !body.isKinematic_;
+    applyBodySettings(*b);
+    rebuildBody(*b);
+}
+
+void PhysicsSystem::wheelsChanged(BodyRecord& b) { bodyWatch_[b.slot].wheels = !b.wheels.empty(); }
+
+// ---------------------------------------------------------------- colliders
+
+void PhysicsSystem::addCollider(Collider& c) {
+    if (c.record_) return;
+    auto rec = std::make_unique<ColliderRecord>();
+    ColliderRecord& r = *rec;
+    r.collider = &c;
+    r.slot = colliders_.size();
+    c.system_ = this;
+    c.record_ = &r;
+    Watch watch;
+    watch.xf = &c.transform();
+    colliderWatch_.push_back(watch);
+    colliders_.push_back(std::move(rec));
+    rebuildShape(r);
+    if (c.kind() == Collider::Kind::Wheel && !r.owner)
+        Log::warning("\"" + c.object().path() + "\" WheelCollider has no Rigidbody above it: it does nothing");
+}
+
+void PhysicsSystem::removeCollider(Collider& c, bool deliverExits) {
+    ColliderRecord* r = c.record_;
+    if (!r) return;
+    std::vector<TriggerEvent> exits;
+    world_->triggers().forgetCollider(&c, exits);
+    detach(*r);
+    c.system_ = nullptr;
+    c.record_ = nullptr;
+    eraseSlot(colliders_, colliderWatch_, r->slot);
+    if (deliverExits) deliver(exits);
+}
+
+void PhysicsSystem::colliderShapeChanged(Collider& c) {
+    if (c.record_) rebuildShape(*c.record_);
+}
+
+void PhysicsSystem::colliderKindChanged(Collider& c) {
+    ColliderRecord* r = c.record_;
+    if (!r) return;
+    // A trigger turned solid (or back) ends what it overlapped as the other kind.
+    std::vector<TriggerEvent> exits;
+    world_->triggers().forgetCollider(&c, exits);
+    BodyRecord* owner = r->owner;
+    detach(*r);
+    attach(*r, owner);
+    deliver(exits);
+}
+
+void PhysicsSystem::colliderLayerChanged(Collider& c) {
+    ColliderRecord* r = c.record_;
+    if (!r) return;
+    if (r->object) {
+        r->info.layer = static_cast<uint8_t>(layerIndex(c.layer()));
+        world_->refilter(r->info);
+    } else if (r->owner && !r->owner->solids.empty() && r->owner->solids[0] == r) {
+        BodyRecord& b = *r->owner;
+        uint8_t before = b.info.layer;
+        b.info.layer = static_cast<uint8_t>(layerIndex(c.layer()));
+        if (b.info.layer != before) world_->refilter(b.info);
+    }
+}
+
+void PhysicsSystem::colliderMoved(Collider& c) {
+    if (c.record_) refreshPose(*c.record_);
+}
+
+Rigidbody* PhysicsSystem::bodyOf(const Collider& c) const {
+    return c.record_ && c.record_->owner ? c.record_->owner->body : nullptr;
+}
+
+bool PhysicsSystem::inWorld(const Collider& c) const {
+    const ColliderRecord* r = c.record_;
+    if (!r || r->refused) return false;
+    if (c.kind() == Collider::Kind::Wheel) return r->owner != nullptr;
+    return r->object != nullptr || r->owner != nullptr;
+}
+
+void PhysicsSystem::chunkChanged(FractureChunk& chunk) {
+    for (auto& comp : chunk.object().components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->record_) refreshChunk(*c->record_);
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsSystem::fixedStep(float dt) {
+    if (dt <= 0) return;
+    stepping_ = true;
+    world_->beginStep();
+    pushChanges();
+    runWheels(dt);
+    world_->simulate(dt);
+    writeBack();
+    if (breakables_ > 0) freeHitChunks();
+    world_->triggers().update(world_->step(), events_);
+    stepping_ = false;
+    deliverNow(events_);
+}
+
+void PhysicsSystem::pushChanges() {
+    for (size_t i = 0; i < bodyWatch_.size(); ++i) {
+        Watch& w = bodyWatch_[i];
+        unsigned v = w.xf->version();
+        if (v == w.version) continue;
+        w.version = v;
+        BodyRecord& b = *bodies_[i];
+        btTransform target = objectPose(b.body->object()) * b.com;
+        b.rb->setWorldTransform(target);
+        // A kinematic body gets its velocity from the last pose to this one; a dynamic one
+        // is teleported and keeps its velocity.
+        if (!b.body->isKinematic_) {
+            b.rb->setInterpolationWorldTransform(target);
+            b.rb->activate(true);
+        }
+        world_->bullet().updateSingleAabb(b.rb.get());
+        world_->stamp(b.info);
+        for (ColliderRecord* r : b.triggers) placeOwned(*r);
+        // Colliders on the body's own object are not polled: a new scale shows here.
+        std::vector<ColliderRecord*> own;
+        for (auto* list : {&b.solids, &b.triggers})
+            for (ColliderRecord* r : *list)
+                if (!colliderWatch_[r->slot].polled && !sameScale(w.xf->lossyScale(), r->scale)) own.push_back(r);
+        for (ColliderRecord* r : own) rebuildShape(*r);
+    }
+    for (size_t i = 0; i < colliderWatch_.size(); ++i) {
+        const Watch& w = colliderWatch_[i];
+        if (!w.polled || w.xf->version() == w.version) continue;
+        refreshPose(*colliders_[i]);
+    }
+}
+
+void PhysicsSystem::refreshPose(ColliderRecord& r) {
+    const Transform& t = r.collider->transform();
+    if (!chainIntact(r)) {
+        BodyRecord* owner = ownerFor(*r.collider, nullptr);
+        if (owner != r.owner) {
+            migrate(r, owner);
+            return;
+        }
+    }
+    if (r.collider->kind() != Collider::Kind::Wheel && !sameScale(t.lossyScale(), r.scale)) {
+        rebuildShape(r);
+        return;
+    }
+    btTransform before = r.local;
+    readLocal(r);
+    if (samePose(before, r.local)) return;
+    if (r.collider->kind() == Collider::Kind::Wheel || (r.owner && r.object)) {
+        if (r.owner) placeOwned(r);
+    } else if (r.object) {
+        r.object->setWorldTransform(r.local);
+        world_->moved(r.info);
+    } else if (r.owner) {
+        BodyRecord& b = *r.owner;
+        if (b.compound && r.childIndex >= 0) {
+            b.compound->updateChildTransform(r.childIndex, b.com.inverseTimes(r.local), true);
+            world_->bullet().updateSingleAabb(b.rb.get());
+            b.rb->activate(true);
+            world_->stamp(b.info);
+        } else {
+            rebuildBody(b);
+        }
+    }
+}
+
+void PhysicsSystem::runWheels(float dt) {
+    std::vector<Wheel*>& wheels = wheelScratch_;
+    for (size_t i = 0; i < bodyWatch_.size(); ++i) {
+        if (!bodyWatch_[i].wheels || !bodyWatch_[i].dynamic) continue;
+        BodyRecord& b = *bodies_[i];
+        wheels.clear();
+        for (ColliderRecord* r : b.wheels) {
+            auto& wc = static_cast<WheelCollider&>(*r->collider);
+            if (!wc.isActiveAndEnabled() || r->refused) continue;
+            r->wheel.tuning = wc.tuning();
+            r->wheel.input = wc.input();
+            wheels.push_back(&r->wheel);
+        }
+        if (!wheels.empty()) stepWheels(*world_, *b.rb, wheels.data(), wheels.size(), dt);
+    }
+}
+
+void PhysicsSystem::writeBack() {
+    moved_.clear();
+    for (size_t i = 0; i < bodyWatch_.size(); ++i)
+        if (bodyWatch_[i].dynamic && bodyWatch_[i].rb->isActive()) moved_.push_back(bodies_[i].get());
+    // A body inside another body's subtree is written after it (parents first).
+    if (moved_.size() > 1)
+        std::stable_sort(moved_.begin(), moved_.end(), [](const BodyRecord* a, const BodyRecord* b) {
+            return depthOf(a->body->object()) < depthOf(b->body->object());
+        });
+    std::vector<ColliderRecord*>& current = carried_;  // owned colliders whose pose we had read
+    current.clear();
+    for (BodyRecord* b : moved_) {
+        for (auto* list : {&b->solids, &b->triggers, &b->wheels})
+            for (ColliderRecord* r : *list)
+                if (r->collider->transform().version() == colliderWatch_[r->slot].version) current.push_back(r);
+        btTransform pose = b->rb->getWorldTransform() * b->com.inverse();
+        b->body->transform().setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
+        world_->stamp(b->info);
+    }
+    for (BodyRecord* b : moved_) {
+        bodyWatch_[b->slot].version = b->body->transform().version();
+        for (ColliderRecord* r : b->triggers) placeOwned(*r);
+    }
+    // Moving the body moved these with it; their pose relative to it did not change.
+    for (ColliderRecord* r : current) colliderWatch_[r->slot].version = r->collider->transform().version();
+}
+
+void PhysicsSystem::freeHitChunks() {
+    struct Hit {
+        ColliderRecord* record;
+        btVector3 impulse;
+        float total;
+    };
+    std::vector<Hit> hits;
+    auto add = [&hits](ColliderRecord* r, const btVector3& dir, float total) {
+        for (auto& h : hits)
+            if (h.record == r) {
+                h.impulse += dir;
+                h.total += total;
+                return;
+            }
+        hits.push_back({r, dir, total});
+    };
+    btDispatcher* d = world_->bullet().getDispatcher();
+    for (int i = 0; i < d->getNumManifolds(); ++i) {
+        btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+        int n = m->getNumContacts();
+        if (n == 0) continue;
+        auto* a = physicsObjectOf(m->getBody0());
+        auto* b = physicsObjectOf(m->getBody1());
+        if (!a || !b || !((a->flags | b->flags) & PhysicsObject::kBreakable)) continue;
+        float total = 0;
+        btVector3 dir(0, 0, 0);  // impulse on body 0
+        for (int k = 0; k < n; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            total += pt.getAppliedImpulse();
+            dir += pt.m_normalWorldOnB * pt.getAppliedImpulse();
+        }
+        if (a->has(PhysicsObject::kBreakable)) add(static_cast<ColliderRecord*>(a->owner), dir, total);
+        if (b->has(PhysicsObject::kBreakable)) add(static_cast<ColliderRecord*>(b->owner), -dir, total);
+    }
+    // Freeing adds bodies (and so changes records): decide first, then free.
+    std::vector<std::pair<Ref<FractureChunk>, glm::vec3>> loose;
+    for (auto& h : hits)
+        if (h.record->chunk && h.total >= h.record->chunk->breakImpulse())
+            loose.emplace_back(Ref<FractureChunk>(h.record->chunk), toGlm(h.impulse));
+    for (auto& [chunk, impulse] : loose)
+        if (chunk) chunk->breakLoose(impulse);
+}
+
+// ---------------------------------------------------------------- events and queries
+
+void PhysicsSystem::deliver(std::vector<TriggerEvent>& events) {
+    if (events.empty()) return;
+    if (delivering_ || stepping_) {
+        // Raised by a callback or inside the step: delivered in the running pass, or the
+        // step's own, after what came before (nothing is freed meanwhile).
+        events_.insert(events_.end(), events.begin(), events.end());
+        events.clear();
+        return;
+    }
+    events_.swap(events);
+    events.clear();
+    deliverNow(events_);
+}
+
+void PhysicsSystem::deliverNow(std::vector<TriggerEvent>& events) {
+    delivering_ = true;
+    std::vector<Component*> receivers;
+    auto send = [&receivers](TriggerEvent::Kind kind, Collider& at, Collider& other) {
+        SceneObject& o = at.object();
+        if (o.destroyed()) return;
+        receivers.clear();
+        for (auto& c : o.components()) receivers.push_back(c.get());
+        for (Component* c : receivers) {
+            if (!c->isActiveAndEnabled()) continue;
+            switch (kind) {
+                case TriggerEvent::Kind::Enter: c->onTriggerEnter(other); break;
+                case TriggerEvent::Kind::Stay: c->onTriggerStay(other); break;
+                case TriggerEvent::Kind::Exit: c->onTriggerExit(other); break;
+            }
+        }
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        TriggerEvent e = events[i];
+        auto* trigger = static_cast<Collider*>(const_cast<void*>(e.trigger));
+        auto* other = static_cast<Collider*>(const_cast<void*>(e.other));
+        send(e.kind, *trigger, *other);
+        send(e.kind, *other, *trigger);
+    }
+    events.clear();
+    delivering_ = false;
+}
+
+bool PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                            uint32_t layerMask, bool hitTriggers) {
+    float len = glm::length(direction);
+    if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(maxDistance)) return false;
+    glm::vec3 to = origin + direction / len * maxDistance;
+    RayQuery q;
+    q.layerMask = layerMask;
+    q.hitTriggers = hitTriggers;
+    RayResult r;
+    if (!world_->raycast(toBt(origin), toBt(to), q, r)) return false;
+    hit.point = toGlm(r.point);
+    hit.normal = toGlm(r.normal);
+    hit.distance = r.fraction * maxDistance;
+    hit.collider = static_cast<Collider*>(const_cast<void*>(r.collider));
+    return true;
+}
+
+}  // namespace tv
