@@ -4,15 +4,22 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/TouchControls.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OutsideServices.h"
 #include "platform/services/ServiceConfig.h"
+#include "shell/Preferences.h"
+
+namespace {
+constexpr const char* kGameplayScene = "Gameplay";  // the loading screen's `level` setting too
+}  // namespace
 
 void addEngineSubsystems(tv::Runtime& rt) {
     // Hook order is add order: physics steps before anything reads poses, audio mixes last.
+    rt.add(std::make_unique<tv::PhysicsSystem>());
     tv::RenderSystemDesc render;
     render.headless = rt.headless();
     auto rs = tv::RenderSystem::create(rt, render);
@@ -50,7 +57,13 @@ tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
 }
 
 std::string firstSceneName(tv::Runtime& rt, const AppOptions& opts) {
-    (void)opts;
+    // --- level flow: --level N plays level N at once. It goes through the progress record,
+    // as the level picker does, so the gameplay scene activates that level's root. ---
+    if (opts.level > 0) {
+        Preferences::Instance().Level(opts.level);
+        return kGameplayScene;
+    }
+    // --- end level flow ---
     const auto& list = rt.scenes().buildList();
     return list.empty() ? std::string() : list.front();
 }

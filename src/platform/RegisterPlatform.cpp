@@ -1,6 +1,7 @@
 #include "platform/RegisterPlatform.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/tween/KeyframeAnimation.h"
@@ -12,6 +13,7 @@ void registerPlatformTypes(ReflectionRegistry& reg) {
     registerTweenTypes(reg);
     registerAudioTypes(reg);
     registerRenderTypes(reg);
+    registerPhysicsTypes(reg);
     registerUiTypes(reg);
 }
 
