@@ -4,8 +4,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Log.h"
 
 namespace tv {
@@ -28,6 +26,31 @@ void EventRecorder::record(std::string_view name, const EventParams& params) {
     if (events_.size() > kMemoryCapacity) events_.pop_front();
 }
 
+namespace {
+
+// JSON text of a string: quotes, backslashes and control characters escaped. Other bytes
+// pass through (names and values here are the game's own ASCII).
+void appendQuoted(std::string& out, std::string_view s) {
+    out += '"';
+    for (char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            static const char* kHex = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
 void EventRecorder::writeLine(const RecordedEvent& e) {
     if (!file_ && !openFailed_) {
         std::error_code ec;
@@ -40,17 +63,31 @@ void EventRecorder::writeLine(const RecordedEvent& e) {
         }
     }
     if (!file_) return;
-    nlohmann::json params = nlohmann::json::object();
-    for (auto& [k, v] : e.params) {
-        if (auto* i = std::get_if<int>(&v)) params[k] = *i;
-        else params[k] = std::get<std::string>(v);
-    }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
-    nlohmann::json line = {{"seq", e.seq}, {"time", ms}, {"recipient", e.recipient}, {"event", e.name}, {"params", params}};
-    line_ = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    line_ += '\n';
+    // Written by hand: a report goes to four of these, and a JSON tree per line cost more
+    // than the rest of the report.
+    line_.clear();
+    line_ += "{\"seq\":";
+    line_ += std::to_string(e.seq);
+    line_ += ",\"time\":";
+    line_ += std::to_string(ms);
+    line_ += ",\"recipient\":";
+    appendQuoted(line_, e.recipient);
+    line_ += ",\"event\":";
+    appendQuoted(line_, e.name);
+    line_ += ",\"params\":{";
+    bool first = true;
+    for (auto& [k, v] : e.params) {
+        if (!first) line_ += ',';
+        first = false;
+        appendQuoted(line_, k);
+        line_ += ':';
+        if (auto* i = std::get_if<int>(&v)) line_ += std::to_string(*i);
+        else appendQuoted(line_, std::get<std::string>(v));
+    }
+    line_ += "}}\n";
     std::fwrite(line_.data(), 1, line_.size(), file_);
     // Each line reaches the OS at once: a crash must not lose the report before it.
     std::fflush(file_);

@@ -51,6 +51,7 @@ TEST(EventRecorder, EachEventIsOneJsonLineWithItsParameters) {
         tv::LocalAnalyticsSdk sdk(path, 0);
         sdk.logEvent("level_achieved", "level", 4);
         sdk.logEvent("Internet", "placement", "Filled");
+        sdk.logEvent("odd", "text", "say \"hi\"\n\\ \x01 é");
         EXPECT_EQ(sdk.recorder().count("level_achieved"), 1u);
         ASSERT_NE(sdk.recorder().last("Internet"), nullptr);
         EXPECT_LT(sdk.recorder().last("level_achieved")->seq, sdk.recorder().last("Internet")->seq);
@@ -64,6 +65,8 @@ TEST(EventRecorder, EachEventIsOneJsonLineWithItsParameters) {
     EXPECT_EQ(first["params"]["level"], 4);
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(nlohmann::json::parse(line)["params"]["placement"], "Filled");
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(nlohmann::json::parse(line)["params"]["text"], "say \"hi\"\n\\ \x01 é");
     EXPECT_FALSE(std::getline(in, line));
 }
 
