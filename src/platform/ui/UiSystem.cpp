@@ -152,7 +152,9 @@ void UiSystem::layout() {
         n.hi = c.size_;
         n.image = o.getComponent<UiImage>();
         n.text = o.getComponent<UiText>();
-        n.raycast = (n.image && n.image->isActiveAndEnabled() && n.image->raycastTarget);
+        if (n.image && !n.image->enabled()) n.image = nullptr;
+        if (n.text && !n.text->enabled()) n.text = nullptr;
+        n.raycast = (n.image && n.image->raycastTarget) || (n.text && n.text->raycastTarget);
         nodes_.push_back(n);
         layoutChildren(o, n.lo, n.hi, &o, static_cast<int>(ci), -1, c.scale_);
     }

@@ -104,7 +104,7 @@ struct QuietLeakChecker {
 };
 
 TEST(UiScreenshot, TestCanvasDrawsFillTextAndButtons) {
-    QuietLeakChecker quiet;
+    [[maybe_unused]] QuietLeakChecker quiet;
     auto display = tvtest::ensureDisplay();
     ASSERT_TRUE(display) << display.error().text();
     // Content of our own: the fonts, and a white disc on a clear ground as a picture.
@@ -133,7 +133,11 @@ TEST(UiScreenshot, TestCanvasDrawsFillTextAndButtons) {
     desc.dataDir = dir.string();
     tv::Runtime rt(desc);
     registerAllTypes(rt.registry());
-    auto made = tv::RenderSystem::create(rt, {.window = {.width = 1280, .height = 720, .vsync = false}});
+    tv::RenderSystemDesc window;
+    window.window.width = 1280;
+    window.window.height = 720;
+    window.window.vsync = false;
+    auto made = tv::RenderSystem::create(rt, window);
     ASSERT_TRUE(made) << made.error().text();
     tv::RenderSystem& rs = rt.add(std::move(*made));
     tv::UiSystem& ui = tv::UiSystem::install(rt);
