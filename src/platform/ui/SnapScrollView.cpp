@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tv {
 
@@ -65,8 +66,8 @@ void SnapScrollView::pageOffsets(std::vector<float>& out) {
 }
 
 void SnapScrollView::start() {
-    page_ = std::max(0, startPage);
-    pendingJump_ = page_;
+    // Another component's start may already have asked for a page.
+    if (!requested_) goToPage(startPage, false);
 }
 
 void SnapScrollView::update() {
@@ -118,10 +119,17 @@ void SnapScrollView::snapTo(int page, bool animate) {
 }
 
 void SnapScrollView::goToPage(int page, bool animate) {
-    if (!started() || !laidOut()) {
+    requested_ = true;
+    // Before the first frame is drawn nothing is laid out yet: lay out now.
+    if (!laidOut() && hasRuntime())
+        if (UiSystem* ui = UiSystem::of(runtime())) ui->layout();
+    if (!laidOut()) {
+        // Not on a canvas yet: go there once it is.
         pendingJump_ = std::max(0, page);
+        setPage(std::clamp(page, 0, std::max(0, pageCount() - 1)));
         return;
     }
+    pendingJump_ = -1;
     snapTo(page, animate);
 }
 

@@ -57,7 +57,8 @@ private:
     void setPage(int page);
 
     int page_ = 0;
-    int pendingJump_ = -1;  // goToPage before the first layout
+    int pendingJump_ = -1;  // goToPage before the view was on a canvas
+    bool requested_ = false;
     bool dragging_ = false;
     bool animating_ = false;
     float from_ = 0, to_ = 0, t_ = 0;

@@ -87,3 +87,24 @@ TEST(SnapScrollView, TapOnAnEntryStillClicksAndPagesFromCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SnapScrollView, StartPageAndRequestsBeforeTheFirstFrameLand) {
+    struct Case {
+        int startPage, requested, page;
+    };
+    for (const Case c : {Case{2, -1, 2}, Case{2, 4, 4}, Case{0, 9, 4}}) {
+        std::string json = pagedList();
+        const std::string key = R"("type": "SnapScrollView")";
+        json.replace(json.find(key), key.size(), key + R"(, "startPage": )" + std::to_string(c.startPage));
+        uitest::UiScene u{json};
+        auto& view = u.s.get<tv::SnapScrollView>("Canvas/View");
+        if (c.requested >= 0) view.goToPage(c.requested, false);  // as another component's start would
+        u.frame();
+        EXPECT_EQ(view.currentPage(), c.page) << c.startPage << " " << c.requested;
+        EXPECT_FLOAT_EQ(u.s.get<tv::UiRect>("Canvas/View/Content").anchoredPosition.y, 400.0f * c.page);
+    }
+}
+
+}  // namespace
