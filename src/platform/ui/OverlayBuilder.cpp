@@ -64,14 +64,24 @@ void OverlayBuilder::emit(uint32_t texture, bool alphaTexture, const OverlayVert
         b.firstIndex = static_cast<uint32_t>(o.indices.size());
         o.batches.push_back(b);
     }
-    const uint32_t base = static_cast<uint32_t>(o.vertices.size());
-    for (int i = 0; i < count; ++i) o.vertices.push_back({{v[i].pos.x, height_ - v[i].pos.y}, v[i].uv, color});
-    for (int i = 1; i + 1 < count; ++i) {
-        o.indices.push_back(base);
-        o.indices.push_back(base + i);
-        o.indices.push_back(base + i + 1);
+    // Grown once per shape and written in place: this runs for every glyph of every text.
+    const size_t vb = o.vertices.size(), ib = o.indices.size();
+    const uint32_t base = static_cast<uint32_t>(vb), tris = static_cast<uint32_t>(count - 2);
+    o.vertices.resize(vb + count);
+    o.indices.resize(ib + tris * 3);
+    Vertex2D* out = o.vertices.data() + vb;
+    for (int i = 0; i < count; ++i) {
+        out[i].pos = {v[i].pos.x, height_ - v[i].pos.y};
+        out[i].uv = v[i].uv;
+        out[i].color = color;
     }
-    o.batches.back().indexCount += static_cast<uint32_t>((count - 2) * 3);
+    uint32_t* idx = o.indices.data() + ib;
+    for (uint32_t t = 0; t < tris; ++t) {
+        idx[t * 3] = base;
+        idx[t * 3 + 1] = base + t + 1;
+        idx[t * 3 + 2] = base + t + 2;
+    }
+    o.batches.back().indexCount += tris * 3;
 }
 
 }  // namespace tv
