@@ -2,6 +2,7 @@
 
 #include "machine/Cabin.h"
 #include "machine/CameraOrbitEx.h"
+#include "machine/CarControllerEX.h"
 #include "machine/FrontArrow.h"
 #include "machine/FrontBucket.h"
 #include "machine/FrontLift.h"
@@ -9,6 +10,7 @@
 #include "machine/RearArron.h"
 #include "machine/Ticks.h"
 #include "machine/WheelMover.h"
+#include "machine/editSteer.h"
 
 void registerMachineTypes(tv::ReflectionRegistry& reg) {
     // RearArron first: the front controllers refer to it.
@@ -17,7 +19,9 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     FrontBucket::registerType(reg);
     Ticks::registerType(reg);
     FrontLift::registerType(reg);
+    CarControllerEX::registerType(reg);
     WheelMover::registerType(reg);
+    editSteer::registerType(reg);
     Cabin::registerType(reg);
     CameraOrbitEx::registerType(reg);
     KeyPressPaused::registerType(reg);

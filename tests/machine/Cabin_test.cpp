@@ -30,7 +30,8 @@ struct CabinTest : ::testing::Test {
     tv::AudioSystem* audio = nullptr;
     tv::AudioSource* sound = nullptr;
     void SetUp() override {
-        audio = &s.rt().add(std::make_unique<tv::AudioSystem>(s.rt()));
+        audio = s.rt().get<tv::AudioSystem>();  // the fixture adds it, as the app does
+        ASSERT_NE(audio, nullptr);
         s.loadJson(kCab);
         sound = &s.object("Cab").addComponent<tv::AudioSource>();
         sound->playOnAwake = false;
