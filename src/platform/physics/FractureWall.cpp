@@ -8,6 +8,7 @@
 #include "platform/physics/FractureChunk.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/ShapeChecks.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace tv {
 
@@ -68,6 +69,9 @@ void FractureWall::generate() {
     PhysicsSystem* system = hasRuntime() ? runtime().get<PhysicsSystem>() : nullptr;
     int nx = static_cast<int>(split_.x), ny = static_cast<int>(split_.y), nz = static_cast<int>(split_.z);
     glm::vec3 cell = size_ / split_;
+    // The wall's own look, if it has one, goes to its chunks: unit boxes scaled to a cell.
+    MeshRenderer* look = object().getComponent<MeshRenderer>();
+    if (look) look->setEnabled(false);
     int index = 0;
     for (int iy = 0; iy < ny; ++iy)
         for (int iz = 0; iz < nz; ++iz)
@@ -76,6 +80,13 @@ void FractureWall::generate() {
                 o.transform().setLocalPosition(-size_ * 0.5f + cell * (glm::vec3(ix, iy, iz) + 0.5f));
                 o.transform().setLocalScale(cell);
                 o.addComponent<BoxCollider>();  // a unit box: the cell's scale sizes it
+                if (look) {
+                    auto& r = o.addComponent<MeshRenderer>();
+                    r.mesh = "box";
+                    r.material = look->material;
+                    r.castShadows = look->castShadows;
+                    r.meshChanged();
+                }
                 FractureChunk& chunk = o.addComponent<FractureChunk>();
                 chunks_.emplace_back(&chunk);
                 if (system) system->chunkCreated().emit(*this, chunk);

@@ -2,8 +2,9 @@
 // a collider (each gets a FractureChunk if it has none), or, when `split` is set, a grid of
 // split.x × split.y × split.z boxes filling `size` (wall-local metres, centred on the wall's
 // origin) that the wall makes when it awakes: children "Chunk_0", "Chunk_1", … each a unit
-// box scaled to its cell, with a BoxCollider and a FractureChunk. The PhysicsSystem's
-// chunkCreated signal lets the renderer give generated chunks the wall's look.
+// box scaled to its cell, with a BoxCollider and a FractureChunk; a MeshRenderer on the
+// wall is switched off and each chunk gets a box of its material. The PhysicsSystem's
+// chunkCreated signal tells whoever wants to dress generated chunks further.
 //
 // Chunks stay put until hit with at least breakImpulse (N·s in one step); loose ones fall as
 // bodies of chunkMass on looseLayer and, with looseLifetime above 0, are removed that many

@@ -13,6 +13,9 @@ namespace {
 // Convex hulls with many points make every contact test slow; Bullet's hull builder keeps
 // the outline with at most this many.
 constexpr size_t kHullPointLimit = 64;
+// Bullet pads a hull by its margin on every side (4 cm by default): keep the pad to 1 cm so
+// that a convex mesh rests where it is drawn.
+constexpr float kHullMargin = 0.01f;
 
 float signedVolume(const std::vector<glm::vec3>& v, const std::vector<int>& idx, const glm::vec3& scale) {
     double vol = 0;
@@ -90,6 +93,7 @@ ColliderShape MeshCollider::buildShape(const glm::vec3& scale) const {
             hull = std::move(small);
         }
         hull->optimizeConvexHull();
+        hull->setMargin(kHullMargin);
         out.shape = std::move(hull);
     } else {
         out.triangles = std::make_unique<btTriangleMesh>(true, false);

@@ -12,6 +12,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RendererMeshSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -59,6 +60,7 @@ PhysicsSystem::PhysicsSystem(const PhysicsDesc& desc) : desc_(desc) {
     wd.solverIterations = desc.solverIterations;
     world_ = std::make_unique<PhysicsWorld>(wd);
     noShape_ = std::make_unique<btSphereShape>(0.05f);
+    meshSource_ = rendererMeshSource();
 }
 
 PhysicsSystem::~PhysicsSystem() {

@@ -70,6 +70,7 @@ public:
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = 1e4f,
                  uint32_t layerMask = CollisionLayers::kAll, bool hitTriggers = false);
 
+    // By default the object's MeshRenderer (see RendererMeshSource.h).
     void setMeshSource(MeshSource source) { meshSource_ = std::move(source); }
 
     // Any wall's chunk came loose (after the chunk's and its wall's own signals).

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/physics/BulletConvert.h"
 
 namespace tv {
@@ -131,7 +133,11 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     const CollisionLayers& layers;
     const RayQuery& q;
     RayResult& out;
-    ClosestRay(const CollisionLayers& l, const RayQuery& query, RayResult& o) : layers(l), q(query), out(o) {}
+    ClosestRay(const CollisionLayers& l, const RayQuery& query, RayResult& o) : layers(l), q(query), out(o) {
+        // Bullet's default ray against a box stops a few millimetres short; GJK's is exact,
+        // which the visible wheels (placed from the hit) need.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* info = physicsObjectOf(static_cast<btCollisionObject*>(proxy->m_clientObject));

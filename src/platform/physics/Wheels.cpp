@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
 
@@ -58,14 +59,27 @@ void push(btRigidBody& chassis, btRigidBody* ground, const btVector3& point, con
     }
 }
 
-void stepWheel(PhysicsWorld& world, btRigidBody& chassis, Wheel& w, float dt) {
+// One wheel's tyre contact for this step, between the suspension and the grip passes.
+struct Contact {
+    Wheel* wheel = nullptr;
+    btRigidBody* ground = nullptr;
+    btVector3 point, fwd, side;
+    float massF = 0, massS = 0;  // effective masses along the tyre and across it
+    float gripF = 0, gripS = 0;  // most impulse the tyre passes each way this step (N·s)
+    float drive = 0;             // motor impulse (N·s), given whole
+    float brake = 0;             // most brake impulse (N·s)
+    float held = 0, across = 0;  // impulses applied so far: brake and rolling, sideways
+};
+
+// Ray, suspension and tyre frame. False when the wheel is off the ground (or the ground
+// stands on its edge under it).
+bool suspend(PhysicsWorld& world, btRigidBody& chassis, Wheel& w, float dt, Contact& c) {
     const WheelTuning& t = w.tuning;
     WheelState& s = w.state;
     const auto* info = physicsObjectOf(&chassis);
     btTransform mountWorld = chassis.getWorldTransform() * w.mount;
     btMatrix3x3 basis = steeredBasis(chassis, w);
     btVector3 up = mountWorld.getBasis().getColumn(1);
-    btVector3 axle = basis.getColumn(0);
     btVector3 from = mountWorld.getOrigin();
     float reach = t.suspensionDistance + t.radius;
 
@@ -80,16 +94,14 @@ void stepWheel(PhysicsWorld& world, btRigidBody& chassis, Wheel& w, float dt) {
         s.extension = t.suspensionDistance;
         s.suspensionForce = 0;
         s.forwardSlip = s.sidewaysSlip = 0;
-        spinFree(w, dt);
-        return;
+        return false;
     }
     s.grounded = true;
     s.point = hit.point;
     s.normal = hit.normal;
     s.ground = hit.object;
     s.groundCollider = hit.collider;
-    float distance = hit.fraction * reach;
-    s.extension = std::clamp(distance - t.radius, 0.0f, t.suspensionDistance);
+    s.extension = std::clamp(hit.fraction * reach - t.radius, 0.0f, t.suspensionDistance);
     float compression = t.suspensionDistance - s.extension;
 
     btRigidBody* ground = const_cast<btRigidBody*>(btRigidBody::upcast(hit.object));
@@ -100,56 +112,83 @@ void stepWheel(PhysicsWorld& world, btRigidBody& chassis, Wheel& w, float dt) {
     btVector3 v = velocityAt(&chassis, p) - velocityAt(ground, p);
     float compressing = -v.dot(up);
     float massUp = 1.0f / std::max(denominator(chassis, ground, p, up), 1e-6f);
-    float damp = t.damper * compressing * dt;
-    float dampLimit = std::fabs(compressing) * massUp;
-    damp = std::clamp(damp, -dampLimit, dampLimit);
+    float damp = std::clamp(t.damper * compressing * dt, -std::fabs(compressing) * massUp, std::fabs(compressing) * massUp);
     float load = std::max(0.0f, t.spring * compression * dt + damp);  // N·s this step
     s.suspensionForce = load / dt;
     if (load > 0) push(chassis, ground, p, up * load);
 
     // Tyre frame on the ground plane.
     btVector3 n = hit.normal;
+    btVector3 axle = basis.getColumn(0);
     btVector3 side = axle - n * axle.dot(n);
-    if (side.length2() < 1e-8f) {
-        spinFree(w, dt);
-        return;
-    }
+    if (side.length2() < 1e-8f) return false;
     side.normalize();
     btVector3 fwd = side.cross(n);
     if (fwd.dot(basis.getColumn(2)) < 0) fwd = -fwd;
 
-    v = velocityAt(&chassis, p) - velocityAt(ground, p);
-    float vf = v.dot(fwd);
-    float vs = v.dot(side);
-    float massF = 1.0f / std::max(denominator(chassis, ground, p, fwd), 1e-6f);
-    float massS = 1.0f / std::max(denominator(chassis, ground, p, side), 1e-6f);
+    c.wheel = &w;
+    c.ground = ground;
+    c.point = p;
+    c.fwd = fwd;
+    c.side = side;
+    c.massF = 1.0f / std::max(denominator(chassis, ground, p, fwd), 1e-6f);
+    c.massS = 1.0f / std::max(denominator(chassis, ground, p, side), 1e-6f);
+    c.gripF = t.forwardFriction * load;
+    c.gripS = t.sidewaysFriction * load;
+    c.drive = w.input.motorTorque / t.radius * dt;
+    float rolling = std::fabs(v.dot(fwd) / t.radius);
+    c.brake = (std::max(w.input.brakeTorque, 0.0f) + t.dampingRate * rolling) / t.radius * dt;
+    return true;
+}
 
-    float drive = w.input.motorTorque / t.radius * dt;
-    float brake = (std::max(w.input.brakeTorque, 0.0f) + t.dampingRate * std::fabs(vf / t.radius)) / t.radius * dt;
-    float jf = drive + std::clamp(-(vf + drive / massF) * massF, -brake, brake);
-    float js = -vs * massS;
-    // Grip ellipse: the tyre passes at most friction × load in each direction.
-    float gripF = t.forwardFriction * load, gripS = t.sidewaysFriction * load;
-    const float wantedF = jf;
+// Keeps an impulse pair inside the tyre's grip ellipse.
+void fitGrip(const Contact& c, float& f, float& sd) {
     float used = 0;
-    if (gripF > 0) used += (jf / gripF) * (jf / gripF);
-    else if (jf != 0) used = 2;
-    if (gripS > 0) used += (js / gripS) * (js / gripS);
-    else if (js != 0) used = 2;
-    if (used > 1) {
-        float k = (gripF > 0 || gripS > 0) && used < 1e30f ? 1.0f / std::sqrt(used) : 0.0f;
-        if (gripF <= 0) jf = 0;
-        if (gripS <= 0) js = 0;
-        jf *= k;
-        js *= k;
-    }
-    push(chassis, ground, p, fwd * jf + side * js);
+    if (c.gripF > 0) used += (f / c.gripF) * (f / c.gripF);
+    else if (f != 0) used = 2;
+    if (c.gripS > 0) used += (sd / c.gripS) * (sd / c.gripS);
+    else if (sd != 0) used = 2;
+    if (used <= 1) return;
+    float k = 1.0f / std::sqrt(used);
+    f = c.gripF > 0 ? f * k : 0;
+    sd = c.gripS > 0 ? sd * k : 0;
+}
 
-    v = velocityAt(&chassis, p) - velocityAt(ground, p);
-    // The tyre rolls with the ground; what the grip could not pass is slip.
-    s.forwardSlip = (wantedF - jf) / massF;
-    s.sidewaysSlip = v.dot(side);
-    s.angularVelocity = (v.dot(fwd) + s.forwardSlip) / t.radius;
+// The tyres of all wheels, solved together a few times so that one wheel's push does not
+// undo another's. The brake and sideways grip hold against what the step is about to add
+// (gravity, pushes) as well: cancelling only today's sliding would let a braked machine
+// creep down a slope by one step of gravity every step.
+void grip(btRigidBody& chassis, std::vector<Contact>& contacts, float dt) {
+    constexpr int kPasses = 4;
+    btVector3 ahead = (chassis.getGravity() + chassis.getTotalForce() * chassis.getInvMass()) *
+                      chassis.getLinearFactor() * dt;
+    for (Contact& c : contacts) {
+        float f = c.drive, sd = 0;
+        fitGrip(c, f, sd);
+        push(chassis, c.ground, c.point, c.fwd * f);
+        c.drive = f;  // what the grip let through
+    }
+    for (int pass = 0; pass < kPasses; ++pass)
+        for (Contact& c : contacts) {
+            btVector3 v = velocityAt(&chassis, c.point) + ahead - velocityAt(c.ground, c.point);
+            float held = std::clamp(c.held - v.dot(c.fwd) * c.massF, -c.brake, c.brake);
+            float across = c.across - v.dot(c.side) * c.massS;
+            float f = c.drive + held;
+            fitGrip(c, f, across);
+            held = f - c.drive;
+            push(chassis, c.ground, c.point, c.fwd * (held - c.held) + c.side * (across - c.across));
+            c.held = held;
+            c.across = across;
+        }
+    for (Contact& c : contacts) {
+        WheelState& s = c.wheel->state;
+        btVector3 v = velocityAt(&chassis, c.point) - velocityAt(c.ground, c.point);
+        // The tyre rolls with the ground; what the grip could not pass is slip.
+        float wanted = c.wheel->input.motorTorque / c.wheel->tuning.radius * dt;
+        s.forwardSlip = (wanted - c.drive) / c.massF;
+        s.sidewaysSlip = v.dot(c.side);
+        s.angularVelocity = (v.dot(c.fwd) + s.forwardSlip) / c.wheel->tuning.radius;
+    }
 }
 
 }  // namespace
@@ -166,9 +205,18 @@ void stepWheels(PhysicsWorld& world, btRigidBody& chassis, Wheel* const* wheels,
         chassis.activate();
     }
     if (wake) chassis.activate();
+    std::vector<Contact> contacts;
+    contacts.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        Contact c;
+        if (suspend(world, chassis, *wheels[i], dt, c))
+            contacts.push_back(c);
+        else
+            spinFree(*wheels[i], dt);
+    }
+    grip(chassis, contacts, dt);
     for (size_t i = 0; i < count; ++i) {
         Wheel& w = *wheels[i];
-        stepWheel(world, chassis, w, dt);
         w.state.spinDeg = wrap360(w.state.spinDeg + w.state.angularVelocity * kRadToDeg * dt);
         w.state.lastInput = w.input;
     }

@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/FractureChunk.h"
 #include "platform/physics/FractureWall.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace physicstest;
 
@@ -95,6 +96,22 @@ TEST_F(FractureTest, ChunkThatIsNotDestructibleHolds) {
     EXPECT_LT(rock.transform().position().z, 4.7f);
     wall->chunks()[0]->breakLoose();
     EXPECT_TRUE(reported.empty()) << "not even on request";
+}
+
+TEST(FractureWallLook, GeneratedChunksWearTheWallsMaterial) {
+    PhysicsTestWorld w;
+    w.headless().loadJson(R"({"objects": [{"name": "Wall",
+        "mesh": {"mesh": "box", "material": {"color": [0.8, 0.2, 0.1, 1]}},
+        "components": [{"type": "FractureWall", "split": [2, 1, 1]}]}]})");
+    auto* wallObject = w.scene().find("Wall");
+    EXPECT_FALSE(wallObject->getComponent<tv::MeshRenderer>()->enabled()) << "the chunks stand in for it";
+    for (const char* name : {"Wall/Chunk_0", "Wall/Chunk_1"}) {
+        auto* r = w.scene().find(name)->getComponent<tv::MeshRenderer>();
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_EQ(r->mesh, "box");
+        EXPECT_EQ(r->material.color, glm::vec4(0.8f, 0.2f, 0.1f, 1));
+    }
+    EXPECT_EQ(w.scene().find("Wall/Chunk_1")->transform().lossyScale(), glm::vec3(0.5f, 1, 1));
 }
 
 TEST(FractureWallChildren, ChildrenWithCollidersBecomeChunks) {

@@ -172,6 +172,22 @@ TEST(PhysicsMeshes, MeshSourceSuppliesTrianglesAndWithoutThemTheColliderStaysOut
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
 }
 
+TEST(PhysicsMeshes, ColliderWithoutTrianglesTakesTheDrawnMesh) {
+    PhysicsTestWorld w;
+    std::string err = loadError(w, R"([
+        {"name": "Floor", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
+         "mesh": {"mesh": "box"}, "collider": {"type": "MeshCollider"}},
+        {"name": "Crate", "transform": {"position": [0, 3, 0]}, "mesh": {"mesh": "box"},
+         "rigidbody": {"mass": 5}, "collider": {"type": "MeshCollider", "convex": true}}])");
+    ASSERT_EQ(err, "");
+    auto* floor = w.scene().find("Floor")->getComponent<tv::MeshCollider>();
+    EXPECT_TRUE(floor->inWorld());
+    EXPECT_EQ(floor->usedIndices().size(), 36u) << "the renderer's unit box";
+    w.seconds(3);
+    EXPECT_NEAR(w.scene().find("Crate")->transform().position().y, 0.5f, 0.03f)
+        << "a drawn unit box lands as a unit box on the scaled floor";
+}
+
 TEST(PhysicsRunTimeValues, BadValuesAreRefusedAndTheOldOnesKept) {
     PhysicsTestWorld w;
     w.ground();

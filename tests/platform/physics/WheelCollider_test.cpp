@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsTestWorld.h"
+#include "platform/physics/BoxCollider.h"
 
 using namespace physicstest;
 
@@ -28,7 +29,7 @@ TEST_F(WheelTest, StandsOnItsSuspensionAndReportsTheGround) {
         EXPECT_TRUE(wc->isGrounded());
         tv::WheelHit hit;
         ASSERT_TRUE(wc->getGroundHit(hit));
-        EXPECT_NEAR(hit.point.y, 0.0f, 5e-3f);
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f) << "exact on a box";
         EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
         EXPECT_EQ(hit.collider, ground->getComponent<tv::Collider>());
         EXPECT_NEAR(hit.force, 1000 * 9.81f / 4, 250.0f) << "carries a quarter of the weight";
@@ -80,6 +81,26 @@ TEST_F(WheelTest, TurnsTheWaySteered) {
         EXPECT_GT(v.body->transform().position().x * c.sign, 1.0f);
         EXPECT_GT(v.body->transform().up().y, 0.95f) << "stays upright";
     }
+}
+
+TEST(WheelSlope, BrakedRearWheelsHoldTheMachineOnARamp) {
+    PhysicsTestWorld w;
+    w.ground();
+    // A 12° ramp rising toward +Z; the machine stands on it nose up.
+    auto& ramp = w.object("Ramp", {0, 0, 10});
+    ramp.transform().setLocalEulerAngles({-12, 0, 0});
+    ramp.addComponent<tv::BoxCollider>().setSize({10, 1, 20});
+    Vehicle car = w.vehicle({0, 0, 0});
+    car.body->transform().setPositionAndRotation({0, 3.2f, 10}, ramp.transform().rotation());
+    car.drive(0, 1000, 0);
+    w.seconds(2);
+    glm::vec3 stopped = car.body->transform().position();
+    EXPECT_TRUE(car.rear[0]->isGrounded());
+    w.seconds(4);
+    EXPECT_LT(glm::distance(car.body->transform().position(), stopped), 0.01f) << "no creeping down";
+    car.drive(0, 0, 0);
+    w.seconds(1);
+    EXPECT_LT(car.body->transform().position().z, stopped.z - 0.2f) << "released, it rolls back";
 }
 
 TEST_F(WheelTest, LiftedWheelReportsNoContactAndSpinsFreely) {
