@@ -8,6 +8,7 @@
 #include "platform/physics/BodyMass.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ContactImpulses.h"
 #include "platform/physics/FractureChunk.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsRecords.h"
@@ -528,16 +529,16 @@ void PhysicsSystem::chunkChanged(FractureChunk& chunk) {
 
 void PhysicsSystem::fixedStep(float dt) {
     if (dt <= 0) return;
-    stepping_ = true;
+    delivery_.beginStep();
     world_->beginStep();
     pushChanges();
     runWheels(dt);
     world_->simulate(dt);
     writeBack();
     if (breakables_ > 0) freeHitChunks();
-    world_->triggers().update(world_->step(), events_);
-    stepping_ = false;
-    deliverNow(events_);
+    std::vector<TriggerEvent>& events = stepEvents_;
+    world_->triggers().update(world_->step(), events);
+    delivery_.endStep(events);
 }
 
 void PhysicsSystem::pushChanges() {
@@ -651,91 +652,21 @@ void PhysicsSystem::writeBack() {
 }
 
 void PhysicsSystem::freeHitChunks() {
-    struct Hit {
-        ColliderRecord* record;
-        btVector3 impulse;
-        float total;
-    };
-    std::vector<Hit> hits;
-    auto add = [&hits](ColliderRecord* r, const btVector3& dir, float total) {
-        for (auto& h : hits)
-            if (h.record == r) {
-                h.impulse += dir;
-                h.total += total;
-                return;
-            }
-        hits.push_back({r, dir, total});
-    };
-    btDispatcher* d = world_->bullet().getDispatcher();
-    for (int i = 0; i < d->getNumManifolds(); ++i) {
-        btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-        int n = m->getNumContacts();
-        if (n == 0) continue;
-        auto* a = physicsObjectOf(m->getBody0());
-        auto* b = physicsObjectOf(m->getBody1());
-        if (!a || !b || !((a->flags | b->flags) & PhysicsObject::kBreakable)) continue;
-        float total = 0;
-        btVector3 dir(0, 0, 0);  // impulse on body 0
-        for (int k = 0; k < n; ++k) {
-            const btManifoldPoint& pt = m->getContactPoint(k);
-            total += pt.getAppliedImpulse();
-            dir += pt.m_normalWorldOnB * pt.getAppliedImpulse();
-        }
-        if (a->has(PhysicsObject::kBreakable)) add(static_cast<ColliderRecord*>(a->owner), dir, total);
-        if (b->has(PhysicsObject::kBreakable)) add(static_cast<ColliderRecord*>(b->owner), -dir, total);
-    }
+    std::vector<ImpulseHit> hits;
+    collectBreakableHits(*world_->bullet().getDispatcher(), hits);
     // Freeing adds bodies (and so changes records): decide first, then free.
     std::vector<std::pair<Ref<FractureChunk>, glm::vec3>> loose;
-    for (auto& h : hits)
-        if (h.record->chunk && h.total >= h.record->chunk->breakImpulse())
-            loose.emplace_back(Ref<FractureChunk>(h.record->chunk), toGlm(h.impulse));
+    for (auto& h : hits) {
+        auto* r = static_cast<ColliderRecord*>(h.object->owner);
+        if (r->chunk && h.total >= r->chunk->breakImpulse()) loose.emplace_back(Ref<FractureChunk>(r->chunk), toGlm(h.impulse));
+    }
     for (auto& [chunk, impulse] : loose)
         if (chunk) chunk->breakLoose(impulse);
 }
 
 // ---------------------------------------------------------------- events and queries
 
-void PhysicsSystem::deliver(std::vector<TriggerEvent>& events) {
-    if (events.empty()) return;
-    if (delivering_ || stepping_) {
-        // Raised by a callback or inside the step: delivered in the running pass, or the
-        // step's own, after what came before (nothing is freed meanwhile).
-        events_.insert(events_.end(), events.begin(), events.end());
-        events.clear();
-        return;
-    }
-    events_.swap(events);
-    events.clear();
-    deliverNow(events_);
-}
-
-void PhysicsSystem::deliverNow(std::vector<TriggerEvent>& events) {
-    delivering_ = true;
-    std::vector<Component*> receivers;
-    auto send = [&receivers](TriggerEvent::Kind kind, Collider& at, Collider& other) {
-        SceneObject& o = at.object();
-        if (o.destroyed()) return;
-        receivers.clear();
-        for (auto& c : o.components()) receivers.push_back(c.get());
-        for (Component* c : receivers) {
-            if (!c->isActiveAndEnabled()) continue;
-            switch (kind) {
-                case TriggerEvent::Kind::Enter: c->onTriggerEnter(other); break;
-                case TriggerEvent::Kind::Stay: c->onTriggerStay(other); break;
-                case TriggerEvent::Kind::Exit: c->onTriggerExit(other); break;
-            }
-        }
-    };
-    for (size_t i = 0; i < events.size(); ++i) {
-        TriggerEvent e = events[i];
-        auto* trigger = static_cast<Collider*>(const_cast<void*>(e.trigger));
-        auto* other = static_cast<Collider*>(const_cast<void*>(e.other));
-        send(e.kind, *trigger, *other);
-        send(e.kind, *other, *trigger);
-    }
-    events.clear();
-    delivering_ = false;
-}
+void PhysicsSystem::deliver(std::vector<TriggerEvent>& events) { delivery_.deliver(events); }
 
 bool PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                             uint32_t layerMask, bool hitTriggers) {

@@ -21,6 +21,7 @@
 #include "platform/physics/CollisionLayers.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Signal.h"
+#include "platform/physics/TriggerDelivery.h"
 #include "platform/physics/TriggerTracker.h"
 
 class btTransform;
@@ -133,7 +134,6 @@ private:
     void writeBack();
     void freeHitChunks();
     void deliver(std::vector<TriggerEvent>& events);
-    void deliverNow(std::vector<TriggerEvent>& events);
 
     PhysicsDesc desc_;
     std::unique_ptr<PhysicsWorld> world_;
@@ -145,13 +145,11 @@ private:
     MeshSource meshSource_;
     Signal<FractureChunk&> chunkLoose_;
     Signal<FractureWall&, FractureChunk&> chunkCreated_;
-    std::vector<TriggerEvent> events_;   // being delivered
-    std::vector<TriggerEvent> pending_;  // raised by colliders leaving
+    TriggerDelivery delivery_;
+    std::vector<TriggerEvent> stepEvents_;
     std::vector<BodyRecord*> moved_;     // bodies written back this step
     std::vector<ColliderRecord*> carried_;  // scratch of writeBack
     std::vector<Wheel*> wheelScratch_;
-    bool delivering_ = false;
-    bool stepping_ = false;  // events raised inside the step wait for its delivery
     bool anyNested_ = false;
     int breakables_ = 0;
 };

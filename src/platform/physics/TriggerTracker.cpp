@@ -160,47 +160,38 @@ void TriggerTracker::update(uint32_t step, std::vector<TriggerEvent>& out) {
     carried_.clear();
 }
 
-void TriggerTracker::forgetCollider(const void* collider, std::vector<TriggerEvent>& out) {
-    using K = TriggerEvent::Kind;
+template <class Taken>
+void TriggerTracker::takeOverlaps(const void* collider, Taken&& taken) {
     for (auto& p : pairs_) {
         const void* trig = colliderOf(p.trigger->object, -1);
         if (trig == collider) {
-            for (const void* c : p.inside) out.push_back({K::Exit, trig, c});
+            for (const void* c : p.inside) taken(trig, c);
             p.inside.clear();
             p.fresh = true;
             continue;
         }
         auto it = std::find(p.inside.begin(), p.inside.end(), collider);
         if (it != p.inside.end()) {
-            out.push_back({K::Exit, trig, collider});
+            taken(trig, collider);
             p.inside.erase(it);
-        }
-    }
-    for (size_t i = 0; i < carried_.size();) {
-        if (carried_[i].trigger == collider || carried_[i].other == collider) {
-            out.push_back({K::Exit, carried_[i].trigger, carried_[i].other});
-            carried_.erase(carried_.begin() + static_cast<long>(i));
-        } else {
-            ++i;
         }
     }
 }
 
+void TriggerTracker::forgetCollider(const void* collider, std::vector<TriggerEvent>& out) {
+    auto exit = [&out](const void* trigger, const void* other) {
+        out.push_back({TriggerEvent::Kind::Exit, trigger, other});
+    };
+    takeOverlaps(collider, exit);
+    std::erase_if(carried_, [&](const Carried& c) {
+        bool mine = c.trigger == collider || c.other == collider;
+        if (mine) exit(c.trigger, c.other);
+        return mine;
+    });
+}
+
 void TriggerTracker::carryCollider(const void* collider) {
-    for (auto& p : pairs_) {
-        const void* trig = colliderOf(p.trigger->object, -1);
-        if (trig == collider) {
-            for (const void* c : p.inside) carried_.push_back({trig, c});
-            p.inside.clear();
-            p.fresh = true;
-            continue;
-        }
-        auto it = std::find(p.inside.begin(), p.inside.end(), collider);
-        if (it != p.inside.end()) {
-            carried_.push_back({trig, collider});
-            p.inside.erase(it);
-        }
-    }
+    takeOverlaps(collider, [this](const void* trigger, const void* other) { carried_.push_back({trigger, other}); });
 }
 
 void TriggerTracker::shapeChanged(const PhysicsObject& o) {

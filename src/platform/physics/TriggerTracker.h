@@ -46,7 +46,8 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher*) override;
 
     // After a world step: tests the pairs that need it and appends, pair by pair in a
-    // deterministic order, exits, enters and then stays (every step while inside).
+    // deterministic order, exits, enters and then stays (every step while inside, from the
+    // step after the enter).
     void update(uint32_t step, std::vector<TriggerEvent>& out);
 
     // A collider leaves the world (disabled, removed, deactivated, destroyed): exits for
@@ -84,6 +85,9 @@ private:
     void dropAlgorithm(Pair& p);
     void erasePair(size_t index);
     bool takeCarried(const void* trigger, const void* other);
+    // Takes every overlap `collider` is part of out of the pairs, handing each to `taken`.
+    template <class Taken>
+    void takeOverlaps(const void* collider, Taken&& taken);
 
     btCollisionWorld& world_;
     bool& testing_;
