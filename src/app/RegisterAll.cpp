@@ -1,6 +1,7 @@
 #include "app/RegisterAll.h"
 
 #include "ads/RegisterAds.h"
+#include "level/RegisterLevel.h"
 #include "machine/RegisterMachine.h"
 #include "platform/RegisterPlatform.h"
 #include "shell/RegisterShellRecords.h"
@@ -10,4 +11,5 @@ void registerAllTypes(tv::ReflectionRegistry& reg) {
     registerMachineTypes(reg);
     registerShellRecordTypes(reg);
     registerAdsTypes(reg);
+    registerLevelTypes(reg);
 }
