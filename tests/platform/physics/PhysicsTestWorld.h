@@ -56,7 +56,7 @@ public:
     void seconds(float s) { step(static_cast<int>(s * 50 + 0.5f)); }
 
 private:
-    tvtest::HeadlessScene scene_;
+    tvtest::HeadlessScene scene_{tvtest::HeadlessScene::NoSubsystems{}};  // physics only, ours
     tv::PhysicsSystem* physics_;
 };
 
