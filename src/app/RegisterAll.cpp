@@ -4,6 +4,7 @@
 #include "level/RegisterLevel.h"
 #include "machine/RegisterMachine.h"
 #include "platform/RegisterPlatform.h"
+#include "shell/RegisterShell.h"
 #include "shell/RegisterShellRecords.h"
 
 void registerAllTypes(tv::ReflectionRegistry& reg) {
@@ -12,4 +13,5 @@ void registerAllTypes(tv::ReflectionRegistry& reg) {
     registerShellRecordTypes(reg);
     registerAdsTypes(reg);
     registerLevelTypes(reg);
+    registerShellTypes(reg);
 }

@@ -111,10 +111,14 @@ TEST(CommandLine, HeadlessReplayWithFixedDtRepeatsExactly) {
         std::ofstream out(input);
         for (int i = 0; i < 60; ++i) out << "{\"keys\": [" << (i % 3 ? "119" : "") << "]}\n";
     }
-    std::string base = "--headless --frames 60 --fixed-dt 0.02 --replay " + input + " --watch Site/Sign --data-dir " + dir + "cli_data";
-    std::system(("rm -rf " + dir + "cli_data").c_str());
+    std::string data = dir + "cli_data", seed = dir + "cli_seed";
+    std::string base = "--headless --frames 60 --fixed-dt 0.02 --replay " + input + " --watch Site/Sign --data-dir " + data;
+    // Both runs start from the same saved data: a first start stamps wall-clock values
+    // (the first-launch date) that a replay cannot and should not reproduce.
+    std::system(("rm -rf " + seed + " && " + TARVOLIN_BINARY + " --headless --frames 1 --data-dir " + seed + " >/dev/null 2>&1").c_str());
+    std::system(("rm -rf " + data + " && cp -r " + seed + " " + data).c_str());
     ASSERT_EQ(runBinary(base + " --dump-state " + dir + "a.json"), 0);
-    std::system(("rm -rf " + dir + "cli_data").c_str());
+    std::system(("rm -rf " + data + " && cp -r " + seed + " " + data).c_str());
     ASSERT_EQ(runBinary(base + " --dump-state " + dir + "b.json"), 0);
     std::string a = readFile(dir + "a.json");
     EXPECT_FALSE(a.empty());

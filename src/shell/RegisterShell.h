@@ -1,0 +1,10 @@
+// shell/RegisterShell.h — registers the scene-chain components (splash, loading screen, fades,
+// keep-alive marker, main menu, level selection, privacy notice, return reminders) with the
+// reflection registry.
+#pragma once
+
+namespace tv {
+class ReflectionRegistry;
+}
+
+void registerShellTypes(tv::ReflectionRegistry& reg);
