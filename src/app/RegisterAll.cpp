@@ -6,6 +6,7 @@
 #include "platform/RegisterPlatform.h"
 #include "shell/RegisterShell.h"
 #include "shell/RegisterShellRecords.h"
+#include "tasks/earthworks/RegisterEarthworks.h"
 
 void registerAllTypes(tv::ReflectionRegistry& reg) {
     tv::registerPlatformTypes(reg);
@@ -14,4 +15,5 @@ void registerAllTypes(tv::ReflectionRegistry& reg) {
     registerAdsTypes(reg);
     registerLevelTypes(reg);
     registerShellTypes(reg);
+    registerEarthworksTypes(reg);
 }

@@ -1,0 +1,28 @@
+#include "tasks/earthworks/PickStones.h"
+
+#include "machine/RearArron.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "tasks/earthworks/SiteFields.h"
+#include "tasks/earthworks/placestones.h"
+
+int32_t PickStones::count = 0;
+
+void PickStones::start() {
+    count = 0;
+    Lock = false;
+}
+
+void PickStones::onTriggerEnter(tv::Collider& other) { dig_.enter(other.object()); }
+
+void PickStones::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+
+void PickStones::onoffmesh(tv::SceneObject* obj, bool value, float time) {
+    earthworks::onoffmesh(*this, obj, value, time);
+}
+
+void PickStones::registerType(tv::ReflectionRegistry& reg) {
+    auto b = reg.component<PickStones>("PickStones");
+    earthworks::registerDigFields(b);
+    b.op("setcount", &PickStones::setcount);
+}

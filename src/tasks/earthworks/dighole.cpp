@@ -1,0 +1,28 @@
+#include "tasks/earthworks/dighole.h"
+
+#include "machine/RearArron.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "tasks/earthworks/SiteFields.h"
+#include "tasks/earthworks/Placedirt.h"
+
+int32_t dighole::count = 0;
+
+void dighole::start() {
+    count = 0;
+    Lock = false;
+}
+
+void dighole::onTriggerEnter(tv::Collider& other) { dig_.enter(other.object()); }
+
+void dighole::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+
+void dighole::onoffmesh(tv::SceneObject* obj, bool value, float time) {
+    earthworks::onoffmesh(*this, obj, value, time);
+}
+
+void dighole::registerType(tv::ReflectionRegistry& reg) {
+    auto b = reg.component<dighole>("dighole");
+    earthworks::registerDigFields(b);
+    b.op("setcount", &dighole::setcount);
+}

@@ -1,0 +1,28 @@
+#include "tasks/earthworks/digholepipe.h"
+
+#include "machine/RearArron.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "tasks/earthworks/SiteFields.h"
+#include "tasks/earthworks/placedirtpipe.h"
+
+int32_t digholepipe::count = 0;
+
+void digholepipe::start() {
+    count = 0;
+    Lock = false;
+}
+
+void digholepipe::onTriggerEnter(tv::Collider& other) { dig_.enter(other.object()); }
+
+void digholepipe::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+
+void digholepipe::onoffmesh(tv::SceneObject* obj, bool value, float time) {
+    earthworks::onoffmesh(*this, obj, value, time);
+}
+
+void digholepipe::registerType(tv::ReflectionRegistry& reg) {
+    auto b = reg.component<digholepipe>("digholepipe");
+    earthworks::registerDigFields(b);
+    b.op("setcount", &digholepipe::setcount);
+}

@@ -1,0 +1,54 @@
+// tasks/earthworks/housedighole.h — the house-foundation dig of level 13, on the machine's
+// bucket trigger: as digholepipe, but on level 13 the dug spot is deactivated (no second dig
+// there), and designers may set Lock through Set_Lock.
+// A valid entry (the entering object carries `Tag`, `Lock` clear) locks the site and plays
+// the dig of its plan; the entering object (the dug spot) loses its renderer 3 s later.
+// Stays locked (bucket loaded) until its partner `placehousedirt` ends a dump. No per-frame work.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/scene/Event.h"
+#include "tasks/earthworks/SitePlans.h"
+#include "tasks/earthworks/SiteSequence.h"
+
+namespace tv {
+class Collider;
+class ReflectionRegistry;
+}  // namespace tv
+class placehousedirt;
+class RearArron;
+
+class housedighole : public tv::Component {
+public:
+    std::string Tag;
+    tv::Event events;  // a dig begins
+    tv::Event after;   // the dig has ended
+    tv::Ref<tv::SceneObject> Hand;      // the bucket, curled closed
+    tv::Ref<tv::SceneObject> pickmesh;  // the load shown in the bucket
+    tv::Ref<tv::SceneObject> arm;       // the joint RearArron drives as Arrow2
+    tv::Ref<tv::SceneObject> elbow;     // the joint RearArron drives as Arrow3
+    tv::Ref<tv::SceneObject> vehcile;   // the machine's body with its rigid body
+    tv::Ref<placehousedirt> PD;
+    tv::Ref<RearArron> RA;
+    tv::Ref<tv::SceneObject> Mounting_Hardware_Arrow4;  // reset to (180, -90, 0) at the end
+
+    bool Lock = false;         // bucket loaded; cleared by the partner's end of dump
+    static int32_t count;      // digs begun since the last reset, shared by every instance
+
+    void setcount(int value) { count = value; }
+    void Set_Lock(bool value) { Lock = value; }
+    void onoff(tv::SceneObject* obj, bool value, float time);
+    void onoffmesh(tv::SceneObject* obj, bool value, float time);
+
+    void start() override;
+    void onTriggerEnter(tv::Collider& other) override;
+
+    static void registerType(tv::ReflectionRegistry& reg);
+
+private:
+    earthworks::SiteSequence<housedighole> dig_{*this, earthworks::kHousedigholePlan};
+};

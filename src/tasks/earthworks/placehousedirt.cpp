@@ -1,0 +1,29 @@
+#include "tasks/earthworks/placehousedirt.h"
+
+#include "level/GameManager.h"
+#include "machine/RearArron.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "tasks/earthworks/SiteFields.h"
+#include "tasks/earthworks/housedighole.h"
+
+int32_t placehousedirt::count = 0;
+
+void placehousedirt::start() {
+    count = 0;
+    Lock = false;
+    gm.reset(earthworks::findGameManager(*this));
+}
+
+void placehousedirt::onTriggerEnter(tv::Collider& other) { dump_.enter(other.object()); }
+
+void placehousedirt::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+
+void placehousedirt::latelevelcomplete() { earthworks::completeLevel(gm.get()); }
+
+void placehousedirt::registerType(tv::ReflectionRegistry& reg) {
+    auto b = reg.component<placehousedirt>("placehousedirt");
+    earthworks::registerDumpFields(b);
+    b.op("setcount", &placehousedirt::setcount);
+    b.op("latelevelcomplete", &placehousedirt::latelevelcomplete);
+}

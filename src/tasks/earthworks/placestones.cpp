@@ -1,0 +1,29 @@
+#include "tasks/earthworks/placestones.h"
+
+#include "level/GameManager.h"
+#include "machine/RearArron.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "tasks/earthworks/SiteFields.h"
+#include "tasks/earthworks/PickStones.h"
+
+int32_t placestones::count = 0;
+
+void placestones::start() {
+    count = 0;
+    Lock = false;
+    gm.reset(earthworks::findGameManager(*this));
+}
+
+void placestones::onTriggerEnter(tv::Collider& other) { dump_.enter(other.object()); }
+
+void placestones::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+
+void placestones::latelevelcomplete() { earthworks::completeLevel(gm.get()); }
+
+void placestones::registerType(tv::ReflectionRegistry& reg) {
+    auto b = reg.component<placestones>("placestones");
+    earthworks::registerDumpFields(b);
+    b.op("setcount", &placestones::setcount);
+    b.op("latelevelcomplete", &placestones::latelevelcomplete);
+}
