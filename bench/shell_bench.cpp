@@ -45,8 +45,10 @@ std::unique_ptr<tvtest::HeadlessScene> newRun() {
     if (!cfg) return nullptr;
     rt.add(std::make_unique<tv::OutsideServices>(rt, *cfg, ""));
     rt.add(std::make_unique<tv::WebLinks>(&gLauncher));
-    rt.add(std::make_unique<tv::LocalNotifications>(
-        tv::LocalNotificationsDesc{.dataDir = "", .launcher = &gLauncher, .sessionBus = false}));
+    tv::LocalNotificationsDesc notes;
+    notes.launcher = &gLauncher;
+    notes.sessionBus = false;
+    rt.add(std::make_unique<tv::LocalNotifications>(std::move(notes)));
     if (!rt.scenes().loadBuildList()) return nullptr;
     return s;
 }

@@ -43,7 +43,10 @@ LocalNotifications::LocalNotifications(LocalNotificationsDesc desc)
 
 LocalNotifications& LocalNotifications::install(Runtime& runtime) {
     if (LocalNotifications* n = of(runtime)) return *n;
-    return runtime.add(std::make_unique<LocalNotifications>(LocalNotificationsDesc{.dataDir = runtime.dataDir()}));
+    LocalNotificationsDesc desc;
+    desc.dataDir = runtime.dataDir();
+    if (runtime.headless()) desc.sessionBus = false;
+    return runtime.add(std::make_unique<LocalNotifications>(std::move(desc)));
 }
 
 LocalNotifications* LocalNotifications::of(Runtime& runtime) { return runtime.get<LocalNotifications>(); }

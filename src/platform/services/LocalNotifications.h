@@ -39,7 +39,8 @@ class LocalNotifications : public Subsystem {
 public:
     explicit LocalNotifications(LocalNotificationsDesc desc);
 
-    // The run's service (data folder of the runtime), added on first call. Call it where the
+    // The run's service (data folder of the runtime), added on first call. A headless run
+    // (tests, bots) keeps its reminders but never reaches the desktop. Call it where the
     // frame loop is not inside a subsystem hook (a component's awake or start).
     static LocalNotifications& install(Runtime& runtime);
     static LocalNotifications* of(Runtime& runtime);

@@ -32,12 +32,12 @@ std::string printable(std::string_view address) {
 
 }  // namespace
 
-WebLinks::WebLinks(ProcessLauncher* launcher)
-    : launcher_(launcher ? *launcher : SystemProcessLauncher::shared()) {}
+WebLinks::WebLinks(ProcessLauncher* launcher, bool desktop)
+    : launcher_(launcher ? *launcher : SystemProcessLauncher::shared()), desktop_(desktop) {}
 
 WebLinks& WebLinks::install(Runtime& runtime) {
     if (WebLinks* links = of(runtime)) return *links;
-    return runtime.add(std::make_unique<WebLinks>());
+    return runtime.add(std::make_unique<WebLinks>(nullptr, !runtime.headless()));
 }
 
 WebLinks* WebLinks::of(Runtime& runtime) { return runtime.get<WebLinks>(); }
@@ -60,6 +60,10 @@ Result<void> WebLinks::checkAddress(std::string_view address) {
 bool WebLinks::open(const std::string& address) {
     if (auto ok = checkAddress(address); !ok) {
         Log::warning("web link refused (" + ok.error().text() + "): " + printable(address));
+        return false;
+    }
+    if (!desktop_) {
+        Log::info("web link not opened in a run without a window: " + address);
         return false;
     }
     if (auto r = launcher_.start({kOpener, address}); !r) {

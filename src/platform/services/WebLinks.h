@@ -6,7 +6,8 @@
 //
 //   tv::WebLinks::install(runtime()).open(cfg.privacyPolicyUrl);
 //
-// Does not wait for the browser or learn whether the page loaded.
+// A headless run (tests, bots, replays) has no player at a desktop: it logs the address and
+// starts nothing. Does not wait for the browser or learn whether the page loaded.
 #pragma once
 #include <string>
 #include <string_view>
@@ -21,11 +22,13 @@ class ProcessLauncher;
 
 class WebLinks : public Subsystem {
 public:
-    // The system launcher unless told otherwise (tests record instead).
-    explicit WebLinks(ProcessLauncher* launcher = nullptr);
+    // The system launcher unless told otherwise (tests record instead). Without a desktop
+    // nothing is ever started.
+    explicit WebLinks(ProcessLauncher* launcher = nullptr, bool desktop = true);
 
-    // The run's service, added with the system launcher on first call. Call it where the
-    // frame loop is not inside a subsystem hook (a component's awake or start).
+    // The run's service, added with the system launcher on first call (no desktop when the
+    // run is headless). Call it where the frame loop is not inside a subsystem hook (a
+    // component's awake or start).
     static WebLinks& install(Runtime& runtime);
     static WebLinks* of(Runtime& runtime);
 
@@ -38,6 +41,7 @@ public:
 
 private:
     ProcessLauncher& launcher_;
+    bool desktop_;
 };
 
 }  // namespace tv

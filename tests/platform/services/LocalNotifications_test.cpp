@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/RecordingLauncher.h"
 
@@ -159,6 +160,20 @@ TEST(LocalNotifications, ATimerTheSessionRefusesLeavesTheReminderToTheGame) {
     w.now += 500;
     notes.deliverDue();
     EXPECT_EQ(w.launcher.started.size(), 1u);  // shown from here instead
+}
+
+TEST(LocalNotifications, AHeadlessRunKeepsItsRemindersOffTheDesktop) {
+    NotesWorld w("headless");
+    tv::RuntimeDesc desc;
+    desc.headless = true;
+    desc.dataDir = w.dir.string();
+    tv::Runtime rt(desc);
+    auto& notes = tv::LocalNotifications::install(rt);
+    EXPECT_EQ(&tv::LocalNotifications::install(rt), &notes);
+    EXPECT_FALSE(notes.desktop().canShow());
+    notes.schedule(note(1), 10);
+    EXPECT_EQ(notes.filePath(), (w.dir / tv::LocalNotifications::kFileName).string());
+    EXPECT_EQ(w.open().pending().size(), 1u);
 }
 
 TEST(LocalNotifications, ADamagedFileIsMovedAsideAndTheRunGoesOn) {

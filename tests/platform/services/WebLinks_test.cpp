@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/services/WebLinks.h"
 #include "platform/services/RecordingLauncher.h"
 
@@ -62,6 +63,19 @@ TEST(WebLinks, AnOpenerThatCannotStartIsLoggedNotFatal) {
     tv::WebLinks links(&launcher);
     EXPECT_FALSE(links.open("https://www.example.com/"));
     EXPECT_TRUE(tv::Log::contains("web link not opened: xdg-open: cannot start"));
+}
+
+TEST(WebLinks, AHeadlessRunOpensNothing) {
+    tv::Log::setEcho(false);
+    tv::Log::clear();
+    tvtest::RecordingLauncher launcher;
+    tv::WebLinks links(&launcher, false);
+    EXPECT_FALSE(links.open("https://www.example.com/"));
+    EXPECT_EQ(launcher.count(), 0u);
+    tv::Runtime rt{tv::RuntimeDesc{}};  // headless by default
+    EXPECT_FALSE(tv::WebLinks::install(rt).open("https://www.example.com/store"));
+    EXPECT_EQ(&tv::WebLinks::install(rt), tv::WebLinks::of(rt));  // added once
+    EXPECT_EQ(tv::Log::count("web link not opened in a run without a window"), 2u);
 }
 
 }  // namespace
