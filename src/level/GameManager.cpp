@@ -18,6 +18,7 @@
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiRect.h"
 #include "shell/Preferences.h"
+#include "shell/ShellLinks.h"
 
 tv::Ref<GameManager> GameManager::instance;
 bool GameManager::non_reapeatLC = false;
@@ -219,7 +220,7 @@ void GameManager::btn_resume() {
     runtime().time().setTimeScale(1);
 }
 
-void GameManager::btn_moreFun() {}
+void GameManager::btn_moreFun() { openShellLink(runtime(), ShellLink::PublisherStore); }
 
 void GameManager::changematerial(int i) {
     if (!tv::PlayerPrefs::hasKey("idC")) {

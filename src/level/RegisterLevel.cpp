@@ -2,14 +2,12 @@
 
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
-#include "level/LoadingSceneStandIn.h"
 #include "level/saveposition.h"
 #include "level/updateHand.h"
 #include "shell/LevelPickerList.h"
 
 void registerLevelTypes(tv::ReflectionRegistry& reg) {
     LevelManager::registerType(reg);
-    LoadingSceneStandIn::registerType(reg);
     LevelPickerList::registerType(reg);
     saveposition::registerType(reg);
     GameManager::registerType(reg);
