@@ -1,0 +1,89 @@
+// The real gameplay scene, headless: level activation, completion and the way to the next
+// level through the UI's click path and the loading scene.
+#include <gtest/gtest.h>
+
+#include "level/GameManager.h"
+#include "level/LevelManager.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/SnapScrollView.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+#include "shell/Preferences.h"
+#include "support/HeadlessScene.h"
+
+namespace {
+
+constexpr const char* kGameplay = "content/scenes/Gameplay.json";
+
+struct GameplayRun {
+    tvtest::HeadlessScene s;
+    explicit GameplayRun(int level) {
+        s.prefs().setInt("level", level);
+        s.prefs().setInt("levelUnlock", level);
+        Preferences::ResetInstanceForTests();
+        GameManager::completelevelcheck = false;
+        tv::UiSystem::install(s.rt());
+        s.load(kGameplay);
+        s.frame();
+    }
+    ~GameplayRun() { Preferences::ResetInstanceForTests(); }
+
+    bool levelActive(int n) {
+        return s.object(std::string("Levels/Level") + (n < 10 ? "0" : "") + std::to_string(n)).activeSelf();
+    }
+    int activeLevels() {
+        int count = 0;
+        for (int n = 1; n <= 13; ++n) count += levelActive(n);
+        return count;
+    }
+};
+
+TEST(GameplayScene, LoadsWithOnlyTheCurrentLevelActive) {
+    GameplayRun run(3);
+    EXPECT_TRUE(run.levelActive(3));
+    EXPECT_EQ(run.activeLevels(), 1);
+    EXPECT_EQ(run.s.get<LevelManager>("LevelManager").Levels.size(), 13u);
+}
+
+TEST(GameplayScene, NextThroughTheUiStartsTheFollowingLevelAfterTheLoadingScene) {
+    GameplayRun run(3);
+    run.s.runSeconds(2.5);  // the cover has faded out
+    run.s.get<GameManager>("GameManager").LevelComplete();
+    run.s.frame();
+    auto& ui = *tv::UiSystem::of(run.s.rt());
+    ASSERT_TRUE(ui.tap(run.s.object("Canvas/LevelComplete/Panel/Next")));
+    EXPECT_EQ(Preferences::Instance().Level(), 4);
+    run.s.frame();
+    ASSERT_EQ(run.s.rt().scenes().activeSceneName(), "LoadingScene");
+    for (int i = 0; i < 600 && run.s.rt().scenes().activeSceneName() != "Gameplay"; ++i) run.s.frame();
+    ASSERT_EQ(run.s.rt().scenes().activeSceneName(), "Gameplay");
+    run.s.frame();
+    EXPECT_TRUE(run.levelActive(4));
+    EXPECT_EQ(run.activeLevels(), 1);
+    EXPECT_EQ(run.s.prefs().getInt("Level3"), 1);
+}
+
+TEST(GameplayScene, LevelPanelOpensOnTheCurrentLevelsPage) {
+    GameplayRun run(5);
+    run.s.runSeconds(2.5);  // the cover has faded out and takes no more taps
+    auto& ui = *tv::UiSystem::of(run.s.rt());
+    ASSERT_TRUE(ui.tap(run.s.object("Canvas/HUD/GamePlay/LevelsButton")));
+    run.s.runSeconds(0.3);
+    EXPECT_FLOAT_EQ(run.s.get<tv::UiRect>("Canvas/LevelSelection").anchoredPosition.y, 0.0f);
+    EXPECT_EQ(run.s.get<tv::SnapScrollView>("Canvas/LevelSelection/Scroll").currentPage(), 8);
+    EXPECT_TRUE(run.s.object("Canvas/LevelSelection/Scroll/Content/Entry05/Highlight").activeSelf());
+    // Choosing level 6 in the panel and playing it goes through the loading scene to level 6.
+    ASSERT_TRUE(ui.tap(run.s.object("Canvas/LevelSelection/Up")));
+    run.s.runSeconds(0.5);  // page 7: level 6; the entries around it are on screen
+    ASSERT_TRUE(ui.tap(run.s.object("Canvas/LevelSelection/Scroll/Content/Entry06")));
+    EXPECT_EQ(Preferences::Instance().Level(), 6);
+    EXPECT_TRUE(run.s.object("Canvas/LevelSelection/Scroll/Content/Entry06/Highlight").activeSelf());
+    EXPECT_FALSE(run.s.object("Canvas/LevelSelection/Scroll/Content/Entry05/Highlight").activeSelf());
+    const auto loads = run.s.rt().scenes().loadCount();
+    ASSERT_TRUE(ui.tap(run.s.object("Canvas/LevelSelection/Select")));
+    for (int i = 0; i < 600 && run.s.rt().scenes().loadCount() < loads + 2; ++i) run.s.frame();
+    run.s.frame();
+    EXPECT_TRUE(run.levelActive(6));
+}
+
+}  // namespace
