@@ -10,7 +10,9 @@
 #include "platform/input/TouchControls.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OutsideServices.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/ServiceConfig.h"
+#include "platform/services/WebLinks.h"
 #include "shell/Preferences.h"
 
 namespace {
@@ -52,6 +54,10 @@ tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
     auto services = tv::loadServiceConfig(configFile);
     if (!services) return tv::fail(services.error().text());
     rt.add(std::make_unique<tv::OutsideServices>(rt, std::move(*services), rt.dataDir()));
+    // Web links and reminders are added here, outside any frame, rather than on a
+    // component's first use mid-frame.
+    tv::WebLinks::install(rt);
+    tv::LocalNotifications::install(rt);
     // --- end outside services ---
     return {};
 }

@@ -128,11 +128,11 @@ void Runtime::componentDestroying(Component& c) {
 
 void Runtime::objectFreed(SceneObject& o) {
     tweens_->objectFreed(o);
-    for (auto& s : subsystems_) s->objectDestroyed(o);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->objectDestroyed(o);
 }
 
 void Runtime::sceneActivated() {
-    for (auto& s : subsystems_) s->sceneActivated();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->sceneActivated();
 }
 
 void Runtime::compactComponents() {
@@ -176,7 +176,7 @@ void Runtime::stepFixed() {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
-    for (auto& s : subsystems_) s->fixedStep(time_.fixedDeltaTime_);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->fixedStep(time_.fixedDeltaTime_);
     time_.fixedTime_ += time_.fixedDeltaTime_;
     time_.inFixedStep_ = false;
 }
@@ -189,6 +189,8 @@ void Runtime::frame(float dt) {
     time_.unscaledTime_ += dt;
     ++time_.frameCount_;
 
+    // Subsystem hooks loop by index: a hook may add a subsystem (a service installed on
+    // first use from a click handler).
     // 1. input
     InputFrame devices;
     if (replay_)
@@ -197,7 +199,7 @@ void Runtime::frame(float dt) {
         for (InputDevice* d : devices_) d->poll(devices);
     if (recorder_) recorder_(devices);
     input_->beginFrame(devices);
-    for (auto& s : subsystems_) s->poll(*input_);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->poll(*input_);
     input_->endFeed();
 
     // 2. fixed steps; what was created since the last frame starts first, so a new
@@ -221,9 +223,9 @@ void Runtime::frame(float dt) {
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
     // 7. render, audio
-    for (auto& s : subsystems_) s->preRender(dt);
-    for (auto& s : subsystems_) s->render();
-    for (auto& s : subsystems_) s->audio(time_.deltaTime_);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->preRender(dt);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->render();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->audio(time_.deltaTime_);
 
     if (quitRequested_) shutdown();
     scene_->flushDestroyed();
