@@ -51,7 +51,7 @@ TEST(GameplayScene, NextThroughTheUiStartsTheFollowingLevelAfterTheLoadingScene)
     run.s.get<GameManager>("GameManager").LevelComplete();
     run.s.frame();
     auto& ui = *tv::UiSystem::of(run.s.rt());
-    ASSERT_TRUE(ui.tap(run.s.object("Canvas/LevelComplete/Panel/Next")));
+    ASSERT_TRUE(ui.tap(run.s.object("Overlay/LevelComplete/Panel/Next")));
     EXPECT_EQ(Preferences::Instance().Level(), 4);
     run.s.frame();
     ASSERT_EQ(run.s.rt().scenes().activeSceneName(), "LoadingScene");
@@ -69,18 +69,18 @@ TEST(GameplayScene, LevelPanelOpensOnTheCurrentLevelsPage) {
     auto& ui = *tv::UiSystem::of(run.s.rt());
     ASSERT_TRUE(ui.tap(run.s.object("Canvas/HUD/GamePlay/LevelsButton")));
     run.s.runSeconds(0.3);
-    EXPECT_FLOAT_EQ(run.s.get<tv::UiRect>("Canvas/LevelSelection").anchoredPosition.y, 0.0f);
-    EXPECT_EQ(run.s.get<tv::SnapScrollView>("Canvas/LevelSelection/Scroll").currentPage(), 8);
-    EXPECT_TRUE(run.s.object("Canvas/LevelSelection/Scroll/Content/Entry05/Highlight").activeSelf());
+    EXPECT_FLOAT_EQ(run.s.get<tv::UiRect>("Overlay/LevelSelection").anchoredPosition.y, 0.0f);
+    EXPECT_EQ(run.s.get<tv::SnapScrollView>("Overlay/LevelSelection/Scroll").currentPage(), 8);
+    EXPECT_TRUE(run.s.object("Overlay/LevelSelection/Scroll/Content/Entry05/Highlight").activeSelf());
     // Choosing level 6 in the panel and playing it goes through the loading scene to level 6.
-    ASSERT_TRUE(ui.tap(run.s.object("Canvas/LevelSelection/Up")));
+    ASSERT_TRUE(ui.tap(run.s.object("Overlay/LevelSelection/Up")));
     run.s.runSeconds(0.5);  // page 7: level 6; the entries around it are on screen
-    ASSERT_TRUE(ui.tap(run.s.object("Canvas/LevelSelection/Scroll/Content/Entry06")));
+    ASSERT_TRUE(ui.tap(run.s.object("Overlay/LevelSelection/Scroll/Content/Entry06")));
     EXPECT_EQ(Preferences::Instance().Level(), 6);
-    EXPECT_TRUE(run.s.object("Canvas/LevelSelection/Scroll/Content/Entry06/Highlight").activeSelf());
-    EXPECT_FALSE(run.s.object("Canvas/LevelSelection/Scroll/Content/Entry05/Highlight").activeSelf());
+    EXPECT_TRUE(run.s.object("Overlay/LevelSelection/Scroll/Content/Entry06/Highlight").activeSelf());
+    EXPECT_FALSE(run.s.object("Overlay/LevelSelection/Scroll/Content/Entry05/Highlight").activeSelf());
     const auto loads = run.s.rt().scenes().loadCount();
-    ASSERT_TRUE(ui.tap(run.s.object("Canvas/LevelSelection/Select")));
+    ASSERT_TRUE(ui.tap(run.s.object("Overlay/LevelSelection/Select")));
     for (int i = 0; i < 600 && run.s.rt().scenes().loadCount() < loads + 2; ++i) run.s.frame();
     run.s.frame();
     EXPECT_TRUE(run.levelActive(6));
