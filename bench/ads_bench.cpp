@@ -100,7 +100,7 @@ static void BM_AdShowRequestReady(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AdShowRequestReady)->Iterations(50);
+BENCHMARK(BM_AdShowRequestReady)->Iterations(300);
 
 static void BM_ReportLevelAchieved(benchmark::State& state) {
     AdsRun run(state);

@@ -162,8 +162,9 @@ TEST(AdsManager, ASecondManagerFromAReloadedSceneDestroysItselfAndButtonsOfTheOl
     AdsManager* first = AdsManager::instance.get();
     RewardButton* oldButton = w.scene.scene().find("Offer")->getComponent<RewardButton>();
     ASSERT_EQ(first->allRewardButtons, std::vector<RewardButton*>{oldButton});
-    ASSERT_TRUE(rt.scenes().loadSceneNow(file));
+    rt.scenes().loadScene(file);  // as the game reloads: at the end of a frame
     w.run(0.1);
+    ASSERT_EQ(rt.scenes().loadCount(), 2u);
     EXPECT_EQ(AdsManager::instance.get(), first);
     EXPECT_EQ(w.scene.scene().findObjectsOfType<AdsManager>().size(), 1u);
     RewardButton* newButton = w.scene.scene().find("Offer")->getComponent<RewardButton>();
