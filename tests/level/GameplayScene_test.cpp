@@ -26,7 +26,10 @@ struct GameplayRun {
         s.load(kGameplay);
         s.frame();
     }
-    ~GameplayRun() { Preferences::ResetInstanceForTests(); }
+    ~GameplayRun() {
+        Preferences::ResetInstanceForTests();
+        GameManager::completelevelcheck = false;
+    }
 
     bool levelActive(int n) {
         return s.object(std::string("Levels/Level") + (n < 10 ? "0" : "") + std::to_string(n)).activeSelf();

@@ -26,7 +26,10 @@ struct LevelFlowScene {
         s.load(kFile);
         s.frame();  // components start
     }
-    ~LevelFlowScene() { Preferences::ResetInstanceForTests(); }
+    ~LevelFlowScene() {
+        Preferences::ResetInstanceForTests();
+        GameManager::completelevelcheck = false;  // class-wide: do not hand it to the next test
+    }
 
     // A later run on the same store: the scene is loaded afresh. Loaded through the frame
     // loop, as the game loads scenes, so the old scene's components are gone before it steps.
