@@ -110,12 +110,14 @@ public:
     void objectFreed(SceneObject& o);             // end of frame, before the memory goes
     void componentDestroying(Component& c);       // onDisable/onDestroy, then forgotten
     void sceneActivated();                        // tells the subsystems
+    // Forgets destroyed components; Scene::flushDestroyed calls it so no loop ever sees
+    // a freed component, in or outside a frame.
+    void compactComponents();
     size_t componentCount() const { return components_.size(); }
 
 private:
     void runFixedSteps();
     void startPending();
-    void compactComponents();
 
     RuntimeDesc desc_;
     std::string contentDir_;

@@ -195,6 +195,7 @@ size_t Scene::flushDestroyed() {
                        objects_.end());
         freed += order.size();
     }
+    if (runtime_ && running_) runtime_->compactComponents();
     return freed;
 }
 

@@ -216,6 +216,18 @@ TEST_F(SceneFileTest, BackgroundLoadReportsProgressAndHoldsActivation) {
     EXPECT_EQ(s.rt().scenes().activeSceneName(), "tarvolin_async_scene");
 }
 
+TEST_F(SceneFileTest, LoadingOutsideAFrameForgetsTheOldScenesComponents) {
+    std::string path = "/tmp/tarvolin_reload_scene.json";
+    std::ofstream(path) << R"({"objects": [{"name": "Spot", "components": [{"type": "Spot"}]}]})";
+    ASSERT_TRUE(s.rt().scenes().loadSceneNow(path));
+    s.frame();
+    size_t live = s.rt().componentCount();
+    ASSERT_TRUE(s.rt().scenes().loadSceneNow(path));  // the old Spot is freed here, between frames
+    EXPECT_EQ(s.rt().componentCount(), live) << "the freed component left the runtime's lists at once";
+    s.runFrames(3);
+    EXPECT_NE(s.scene().find("Spot"), nullptr);
+}
+
 TEST_F(SceneFileTest, ObjectsKeptAcrossLoadsSurviveASceneSwitch) {
     auto& keeper = s.scene().createObject("Manager");
     s.rt().keepAcrossLoads(keeper);
