@@ -7,6 +7,7 @@
 #include "shell/RegisterShell.h"
 #include "shell/RegisterShellRecords.h"
 #include "tasks/earthworks/RegisterEarthworks.h"
+#include "tasks/special/RegisterSpecial.h"
 
 void registerAllTypes(tv::ReflectionRegistry& reg) {
     tv::registerPlatformTypes(reg);
@@ -16,4 +17,5 @@ void registerAllTypes(tv::ReflectionRegistry& reg) {
     registerLevelTypes(reg);
     registerShellTypes(reg);
     registerEarthworksTypes(reg);
+    registerSpecialTypes(reg);
 }

@@ -1,0 +1,20 @@
+#include "tasks/special/BreakMountain.h"
+
+#include "level/GameManager.h"
+#include "platform/scene/ReflectionRegistry.h"
+#include "tasks/special/DrillFields.h"
+
+int32_t BreakMountain::count = 0;
+
+void BreakMountain::start() { drill_.start(); }
+
+void BreakMountain::update() { drill_.update(); }
+
+void BreakMountain::onTriggerStay(tv::Collider& other) { drill_.stay(other); }
+
+void BreakMountain::onTriggerExit(tv::Collider& other) { drill_.exit(other); }
+
+void BreakMountain::registerType(tv::ReflectionRegistry& reg) {
+    auto b = reg.component<BreakMountain>("BreakMountain");
+    special::registerDrillFields(b);
+}

@@ -1,0 +1,241 @@
+// The special-task levels of the real gameplay scene, each played from its spawn to its end
+// by the bot through virtual keys and axes only; the progress record is checked afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/physics/FractureWall.h"
+#include "tasks/special/GameplayBot.h"
+
+namespace {
+
+using sptest::GameplayBot;
+
+constexpr float kGround = -7.42f;
+
+// Level roots in the world, from the gameplay scene.
+glm::vec3 levelRoot(int level) {
+    switch (level) {
+        case 2: return {-118, kGround, 8};
+        case 6: return {-85.8f, kGround, -14};
+        case 8: return {-20, kGround, -40};
+        case 9: return {-42, kGround, -80};
+        case 10: return {-96, kGround, -70};
+        case 11: return {-135, kGround, -40};
+        case 12: return {0, kGround, -75};
+        default: return {0, kGround, 0};
+    }
+}
+
+// Level 6 opens on the fixed spawn; the others from their own Spawn, 12 m before the site.
+glm::vec3 spawn(int level) { return levelRoot(level) + glm::vec3(0, 0, level == 6 ? -18.33f : -12.0f); }
+
+struct Play {
+    int level;
+    glm::vec3 root = levelRoot(level);
+    GameplayBot b{level, spawn(level), 0, level};
+    glm::vec3 at(float x, float z) const { return root + glm::vec3(x, 0, z); }
+
+    // Lines up facing +Z at (x, z) and drives into what is ahead, sweeping the loader up and
+    // down while pushing; then backs off.
+    void ram(float x, float z) {
+        FrontArrow& fa = b.loader();
+        b.driveTo(at(x, z), 0, false, 0.8f, 25);
+        b.turnTo(0);
+        b.axis("Vertical", 0.7f);
+        b.run(2.5);
+        b.hold(fa.KeyAB1);
+        b.hold(fa.KeyBAK1);  // up
+        b.run(3.0);
+        b.hold(fa.KeyBAK1, false);
+        b.hold(fa.KeyFOR1);  // down
+        b.run(3.0);
+        b.hold(fa.KeyFOR1, false);
+        b.hold(fa.KeyAB1, false);
+        b.stop(0.5);
+        b.axis("Vertical", -1);
+        b.run(2.0);
+        b.stop(0.5);
+    }
+
+    // The breaker on the dipper, reaching out to the machine's right: stick out, swing over.
+    // Returns how far right of the machine's centre line its tip works.
+    float readyBreaker(const std::string& tip) {
+        RearArron& ra = b.rear();
+        b.chord(ra.KeyAB_Arrow3, ra.KeyFOR_Arrow3, 2.0);
+        b.chord(ra.KeyAB_Arrow1, ra.KeyBAK_Arrow1, 3.5);
+        return b.local(tip).x;
+    }
+
+    // Drives north past the rock with the breaker's tip on the rock's line, stops when the
+    // breaker meets it (its dust shows) and holds still until the rubble shows.
+    bool hookRock(const std::string& rockPath, const std::string& dust, float reach) {
+        tv::SceneObject& rock = b.s.object(rockPath);
+        const glm::vec3 r = rock.transform().position();
+        const glm::vec3 lineStart = r + glm::vec3(-reach, 0, -7.5f);
+        if (b.pos().z > lineStart.z + 1) b.driveTo(lineStart + glm::vec3(reach > 0 ? 2.5f : -2.5f, 0, -1.0f), 0, true, 1.0f, 25);
+        b.driveTo(lineStart, 0, false, 0.6f, 25);
+        b.turnTo(0, false, 2);
+        tv::SceneObject& working = b.s.object(dust);
+        b.driveTo(r + glm::vec3(-reach, 0, 6), 0, false, 0.3f, 20, 0.6f, 20, [&] { return working.activeInHierarchy(); });
+        return b.until([&] { return rock.child(0)->activeSelf(); }, 7);
+    }
+
+    // The record after the level: its key stored, the next level unlocked.
+    void expectCompletedRecord() {
+        EXPECT_TRUE(b.completed()) << "level " << level;
+        EXPECT_EQ(b.s.prefs().getInt("Level" + std::to_string(level)), 1);
+        EXPECT_EQ(b.s.prefs().getInt("levelUnlock"), std::min(level + 1, 12)) << "unlocking stops at 12";
+        EXPECT_NEAR(b.bar(), 1.0f, 1e-3f);
+    }
+};
+
+class WallLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(WallLevel, KnockedDownFromTheSpawn) {
+    Play p{GetParam()};
+    for (float x : {0.0f, -3.5f, 3.5f, -1.5f, 1.5f}) {
+        p.ram(x, -4.5f);
+        if (p.b.completed()) break;
+    }
+    p.expectCompletedRecord();
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, WallLevel, ::testing::Values(6, 10));
+
+TEST(QuarryLevel, ThroughTheWallThenThreeRocksDrilled) {
+    Play p{8};
+    p.ram(0, -5.5f);
+    p.ram(0, -5.5f);
+    EXPECT_EQ(p.b.bar(), 0.0f) << "the quarry wall moves no bar";
+    const std::string breaker = "Machine/Backhoe/arrow0/Arrow1/Arrow2/Arrow3/arrow5/Breaker/";
+    const float reach = p.readyBreaker(breaker + "Tip");
+    const std::string rocks = "Levels/Level08/Job/Rocks/";
+    EXPECT_TRUE(p.hookRock(rocks + "Rock1", breaker + "Dust", reach));
+    p.b.run(1.6);
+    EXPECT_NEAR(p.b.bar(), 1.0f / 3, 1e-3f);
+    EXPECT_TRUE(p.hookRock(rocks + "Rock2", breaker + "Dust", reach));
+    EXPECT_TRUE(p.hookRock(rocks + "Rock3", breaker + "Dust", reach));
+    p.b.run(1.5);
+    p.expectCompletedRecord();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CarLiftLevel, FourCarsNudgedOntoTheLift) {
+    Play p{9};
+    const float spots[4][2] = {{-7, 0}, {-7, 5}, {7, 0}, {7, 5}};
+    for (int n = 0; n < 4; ++n) {
+        tv::SceneObject& car = p.b.s.object("Levels/Level09/Job/Cars/Car" + std::to_string(n + 1));
+        const glm::vec3 c = p.at(spots[n][0], spots[n][1]);
+        // From the south with the loader down: gently in until the car rolls away.
+        const bool moved = p.b.followLine(c + glm::vec3(0, 0, -14), c, 1.0f, 30,
+                                          [&] { return glm::distance(car.transform().position(), c) > 0.3f; });
+        EXPECT_TRUE(moved) << "car " << n + 1;
+        p.b.axis("Vertical", -1);
+        p.b.run(2.5);
+        p.b.stop(0.5);
+        p.b.run(1.0);  // on the lift
+        EXPECT_NEAR(p.b.bar(), 0.25f * (n + 1), 1e-3f) << n + 1;
+    }
+    p.b.run(1.5);
+    p.expectCompletedRecord();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ForkliftLevel, ThreePalletsIntoTheWarehouse) {
+    Play p{12};
+    const std::string job = "Levels/Level12/Job/";
+    tv::SceneObject& slots = p.b.s.object(job + "Warehouse/Slots");
+    for (int n = 1; n <= 3; ++n) {
+        tv::SceneObject& load = p.b.s.object(job + "Dock/Pallet" + std::to_string(n));
+        tv::SceneObject* dock = load.parent();
+        const float z = 2.0f * n;
+        // In from the east with the forks low, until the pallet rides on them.
+        EXPECT_TRUE(p.b.followLine(p.at(7, z), p.at(-6, z), 1.0f, 40, [&] { return load.parent() != dock; })) << n;
+        p.b.run(1.2);
+        p.b.reverseTurnTo(0);
+        // Into the lit zone from the south, until the pallet is set into its slot.
+        const float x = 2.0f + 2.0f * n;
+        EXPECT_TRUE(p.b.followLine(p.at(x, -4), p.at(x, 10), 1.0f, 40, [&] { return load.parent() == &slots; })) << n;
+        p.b.run(2.2);  // set into the slot over 1 s, then the bar slides for 1 s
+        EXPECT_NEAR(p.b.bar(), n / 3.0f, 1e-3f) << n;
+        p.b.backAlong(p.b.pos(), p.at(x, -4));
+    }
+    p.expectCompletedRecord();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TreeLevel, ThreeTreesClearedByDrivingUpToThem) {
+    Play p{2};
+    const std::string job = "Levels/Level02/Job/";
+    tv::SceneObject& hud = p.b.s.object("Canvas/HUD");
+    const float trees[3][2] = {{-6, 6}, {0, 10}, {6, 6}};
+    for (int n = 0; n < 3; ++n) {
+        tv::SceneObject& cut = p.b.s.object(job + "CutCamera");
+        const glm::vec3 t = p.at(trees[n][0], trees[n][1]);
+        // Up to the tree with the front loader: the cut-scene takes over.
+        EXPECT_TRUE(p.b.followLine(t + glm::vec3(0, 0, -13), t, 1.0f, 40, [&] { return cut.activeSelf(); })) << n;
+        EXPECT_FALSE(hud.activeSelf()) << n;
+        EXPECT_TRUE(p.b.until([&] { return hud.activeSelf(); }, 25)) << "the sequence gives the machine back, " << n;
+        EXPECT_FALSE(cut.activeSelf()) << n;
+        EXPECT_TRUE(p.b.s.get<tv::Rigidbody>("Machine").constraints().isNone()) << n;
+        if (n < 2) {
+            EXPECT_NEAR(p.b.bar(), (n + 1) / 3.0f, 1e-3f) << n;
+            EXPECT_TRUE(p.b.s.object(job + "Trees/Tree" + std::to_string(n + 2) + "/Marker").activeSelf()) << n;
+        }
+        p.b.backAlong(p.b.pos(), p.b.pos() - p.b.machine->transform().forward() * 5.0f);
+    }
+    p.expectCompletedRecord();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DamLevel, ThreeDamRocksBrokenFromTheDrySide) {
+    Play p{11};
+    const std::string job = "Levels/Level11/Job/";
+    const std::string breaker = "Machine/Backhoe/arrow0/Arrow1/Arrow2/Arrow3/arrow5/Breaker/";
+    tv::SceneObject& dust = p.b.s.object(breaker + "Dust");
+    // Every frame: no corner of the machine's footprint inside the spreading pond.
+    tv::SceneObject& pond = p.b.s.object(job + "WaterFrame/Pond");
+    bool wet = false;
+    p.b.watch = [&] {
+        for (float x : {-1.1f, 1.1f})
+            for (float z : {-2.3f, 2.5f}) {
+                const glm::vec3 corner = p.b.machine->transform().transformPoint({x, 0.2f, z});
+                const glm::vec3 q = pond.transform().inverseTransformPoint(corner);
+                wet |= std::abs(q.x) < 0.5f && std::abs(q.y) < 0.5f;
+            }
+    };
+    RearArron& ra = p.b.rear();
+    p.b.chord(ra.KeyAB_Arrow3, ra.KeyFOR_Arrow3, 2.0);  // the breaker reaches out behind
+    // Turn round: the rocks are worked backing up from the south, the machine on dry ground.
+    p.b.reverseTurnTo(180);
+    const float rocks[3][2] = {{-3, 6}, {0, 8}, {3, 6}};
+    for (int n = 0; n < 3; ++n) {
+        tv::SceneObject& rock = p.b.s.object(job + "Stones/Rock" + std::to_string(n));
+        const glm::vec3 r = p.at(rocks[n][0], rocks[n][1]);
+        if (n > 0) p.b.followLine(p.b.pos(), p.b.pos() + glm::vec3(0, 0, -5), 1.0f, 15);
+        EXPECT_TRUE(p.b.followLine(r + glm::vec3(0, 0, -12), r, 0.6f, 40, [&] { return dust.activeInHierarchy(); }, 3.5f, true))
+            << "rock " << n;
+        EXPECT_TRUE(p.b.until([&] { return rock.child(0)->activeSelf(); }, 7)) << "rock " << n;
+        p.b.run(1.7);
+        EXPECT_NEAR(p.b.bar(), (n + 1) / 3.0f, 1e-3f) << n;
+    }
+    EXPECT_FALSE(wet) << "the machine stayed out of the water";
+    EXPECT_FALSE(p.b.s.scene().findObjectOfType<GameManager>()->isOver);
+    p.expectCompletedRecord();
+}
+
+}  // namespace
