@@ -6,6 +6,7 @@
 #include "level/LevelManager.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/SnapScrollView.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "shell/Preferences.h"
@@ -64,6 +65,16 @@ TEST(GameplayScene, NextThroughTheUiStartsTheFollowingLevelAfterTheLoadingScene)
     EXPECT_TRUE(run.levelActive(4));
     EXPECT_EQ(run.activeLevels(), 1);
     EXPECT_EQ(run.s.prefs().getInt("Level3"), 1);
+}
+
+TEST(GameplayScene, TheJobButtonShowsThisLevelsBriefing) {
+    GameplayRun run(5);
+    run.s.runSeconds(2.5);
+    auto& ui = *tv::UiSystem::of(run.s.rt());
+    ASSERT_TRUE(ui.tap(run.s.object("Canvas/HUD/GamePlay/BriefingButton")));
+    run.s.runSeconds(0.3);
+    EXPECT_FLOAT_EQ(run.s.get<tv::UiRect>("Canvas/HUD/GamePlay/Briefing").anchoredPosition.y, 105.0f);
+    EXPECT_EQ(run.s.get<tv::UiImage>("Canvas/HUD/GamePlay/Briefing").picture.path, "ui/briefing/level05.png");
 }
 
 TEST(GameplayScene, LevelPanelOpensOnTheCurrentLevelsPage) {
