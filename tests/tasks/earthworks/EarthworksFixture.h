@@ -1,7 +1,7 @@
-// tests/tasks/earthworks/EarthworksFixture.h — a headless world for the earthworks tests:
-// every engine subsystem (physics included), a fresh progress record on the level asked for,
-// and a machine stand-in whose bucket is moved into trigger volumes by teleporting the body,
-// so entries arrive through the physics step like in play.
+// tests/tasks/earthworks/EarthworksFixture.h — a headless world for the earthworks unit tests:
+// the game's engine subsystems (physics included), a fresh progress record on the level asked
+// for, and a machine stand-in whose bucket is moved into trigger volumes by teleporting the
+// body, so entries arrive through the physics step as in play.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -16,11 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Runtime.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/scene/ReflectionRegistry.h"
 #include "shell/Preferences.h"
 #include "support/HeadlessScene.h"
 
@@ -32,9 +28,6 @@ constexpr float kFrame = 1.0f / 30.0f;
 inline std::unique_ptr<tvtest::HeadlessScene> openWorld(const std::string& fixture, int level,
                                                         const std::function<void(nlohmann::json&)>& edit = {}) {
     auto s = std::make_unique<tvtest::HeadlessScene>();
-    if (!s->rt().get<tv::PhysicsSystem>()) s->rt().add(std::make_unique<tv::PhysicsSystem>());
-    if (!s->rt().registry().find("BoxCollider")) tv::registerPhysicsTypes(s->rt().registry());
-    if (!s->rt().registry().find("MeshRenderer")) tv::registerRenderTypes(s->rt().registry());
     Preferences::ResetInstanceForTests();
     Preferences::Instance().Level(level);
     if (edit) {
