@@ -29,9 +29,18 @@ void slideStep(tv::SceneObject& part, const glm::vec3& target, float distance) {
     t.setLocalPosition(slideToward(t.localPosition(), target, distance));
 }
 
+float wrapIntoLimits(float value, float minValue, float maxValue) {
+    if (value >= minValue && value <= maxValue) return value;
+    for (float turn : {-360.0f, 360.0f})
+        if (value + turn >= minValue && value + turn <= maxValue) return value + turn;
+    return value;
+}
+
 void rotateStep(tv::SceneObject& joint, glm::vec3& stored, int axis, float delta, float minValue, float maxValue) {
     axis = std::clamp(axis, 0, 2);
-    stored[axis] = clampToLimits(stored[axis] + delta, minValue, maxValue);
+    // Our rear joints' limits straddle 0 (e.g. -20..125) while the scene graph reports
+    // angles in [0, 360): a task that stores a reported 345 means -15, not "past 125".
+    stored[axis] = clampToLimits(wrapIntoLimits(stored[axis], minValue, maxValue) + delta, minValue, maxValue);
     joint.transform().setLocalEulerAngles(stored);
 }
 

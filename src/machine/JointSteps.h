@@ -46,6 +46,8 @@ void evaluateChord(const tv::Input& in, int enable, int forward, int back, Forwa
 glm::vec3 slideToward(const glm::vec3& from, const glm::vec3& to, float distance);
 // The joint limits: the minimum is tested first, so swapped limits pin to the minimum.
 float clampToLimits(float value, float minValue, float maxValue);
+// The same angle one turn up or down when that lies inside the limits, else unchanged.
+float wrapIntoLimits(float value, float minValue, float maxValue);
 
 // One sliding step of `part`'s local position toward `target` (metres per step).
 void slideStep(tv::SceneObject& part, const glm::vec3& target, float distance);
