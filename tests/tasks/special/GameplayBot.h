@@ -9,12 +9,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "level/GameManager.h"
 #include "machine/FrontArrow.h"
@@ -116,11 +115,6 @@ public:
     // The machine's controllers, whose designer-set keys the bot presses.
     RearArron& rear() { return s.get<RearArron>("Machine/Backhoe"); }
     FrontArrow& loader() { return s.get<FrontArrow>("Machine/Loader"); }
-    // Where a machine part is, in the machine's own frame (metres; +Z ahead, +Y up).
-    glm::vec3 local(const std::string& path) {
-        return machine->transform().inverseTransformPoint(s.object(path).transform().position());
-    }
-
     void hold(int key, bool on = true) { pad.hold(key, on); }
     void axis(const char* name, float v) { pad.axes[name] = v; }
     // Holds a joint chord for `seconds`.
@@ -140,39 +134,6 @@ public:
         hold(kBrakeKey);
         run(seconds);
         hold(kBrakeKey, false);
-    }
-
-    // Drives until the point `reach` metres ahead of the machine's origin (negative: behind)
-    // is within `within` metres of target; forward or in reverse. False when time runs out.
-    bool driveTo(glm::vec3 target, float reach = 0, bool reverse = false, float within = 0.6f, double limit = 30,
-                 float throttle = 1.0f, float slowWithin = 4.0f, const std::function<bool()>& arrived = {}) {
-        const double end = now() + limit;
-        while (now() < end) {
-            if (arrived && arrived()) {
-                stop(0.6);
-                return true;
-            }
-            const glm::vec3 f = machine->transform().forward();
-            const glm::vec3 tip = pos() + f * reach;
-            const glm::vec2 to = flat(target) - flat(tip);
-            const float dist = glm::length(to);
-            if (dist < within) {
-                stop(0.6);
-                return true;
-            }
-            float want = glm::degrees(std::atan2(to.x, to.y));
-            if (reverse) want += 180;
-            float err = std::remainder(want - heading(), 360.0f);
-            float steer = glm::clamp(err / 25.0f, -1.0f, 1.0f);
-            if (reverse) steer = -steer;
-            float gas = throttle * (dist < slowWithin ? 0.45f : 1.0f);
-            if (speed() > (dist < slowWithin ? 1.5f : 4.0f)) gas = 0;
-            axis("Vertical", reverse ? -gas : gas);
-            axis("Horizontal", steer);
-            step();
-        }
-        stop(0.3);
-        return false;
     }
 
     // Follows the line from a to b, forward (or backing up along it), aiming `lookahead`
@@ -225,40 +186,13 @@ public:
         return false;
     }
 
-    // Turns in place-ish (forward with full lock) until the heading is within `tol` of `deg`.
-    bool turnTo(float deg, bool reverse = false, float tol = 4, double limit = 20) {
-        const double end = now() + limit;
-        while (now() < end) {
-            float err = std::remainder(deg - heading(), 360.0f);
-            if (std::abs(err) < tol) {
-                stop(0.6);
-                return true;
-            }
-            float steer = err > 0 ? 1.0f : -1.0f;
-            if (reverse) steer = -steer;
-            axis("Horizontal", steer);
-            axis("Vertical", speed() > 1.5f ? 0.0f : (reverse ? -0.6f : 0.6f));
-            step();
-        }
-        stop(0.3);
-        return false;
-    }
-
-    // Turns the orbit camera (for pictures of a recorded run; play does not depend on it).
-    void look(float mouseX, double seconds) {
-        axis("Mouse X", mouseX);
-        run(seconds);
-        axis("Mouse X", 0);
-    }
-
     // Runs frames until pred holds or `limit` seconds pass.
     bool until(const std::function<bool()>& pred, double limit) {
         const double end = now() + limit;
-        while (now() < end) {
-            if (pred()) return true;
-            step();
-        }
-        return pred();
+        bool done = false;
+        while (now() < end && !(done = pred())) step();
+        stop(0.1);
+        return done || pred();
     }
 };
 

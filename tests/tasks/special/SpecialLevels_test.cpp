@@ -41,8 +41,7 @@ struct Play {
     // down while pushing; then backs off.
     void ram(float x, float z) {
         FrontArrow& fa = b.loader();
-        b.driveTo(at(x, z), 0, false, 0.8f, 25);
-        b.turnTo(0);
+        b.followLine(at(x, z - 6), at(x, z), 1.0f, 30);  // onto the line, facing the wall
         b.axis("Vertical", 0.7f);
         b.run(2.5);
         b.hold(fa.KeyAB1);
@@ -54,32 +53,37 @@ struct Play {
         b.hold(fa.KeyFOR1, false);
         b.hold(fa.KeyAB1, false);
         b.stop(0.5);
-        b.axis("Vertical", -1);
-        b.run(2.0);
-        b.stop(0.5);
+        b.backAlong(b.pos(), at(x, z));
     }
 
-    // The breaker on the dipper, reaching out to the machine's right: stick out, swing over.
-    // Returns how far right of the machine's centre line its tip works.
-    float readyBreaker(const std::string& tip) {
+    // The breaker on the dipper reaches out behind the machine with the stick out.
+    void readyBreaker() {
         RearArron& ra = b.rear();
         b.chord(ra.KeyAB_Arrow3, ra.KeyFOR_Arrow3, 2.0);
-        b.chord(ra.KeyAB_Arrow1, ra.KeyBAK_Arrow1, 3.5);
-        return b.local(tip).x;
     }
 
-    // Drives north past the rock with the breaker's tip on the rock's line, stops when the
-    // breaker meets it (its dust shows) and holds still until the rubble shows.
-    bool hookRock(const std::string& rockPath, const std::string& dust, float reach) {
+    // Facing south, backs the breaker onto the rock along its line from the south and holds
+    // it there (easing back onto it if it slips) until the rubble shows. The breaker's dust
+    // shows while it works.
+    bool breakRock(const std::string& rockPath, const std::string& dust) {
         tv::SceneObject& rock = b.s.object(rockPath);
-        const glm::vec3 r = rock.transform().position();
-        const glm::vec3 lineStart = r + glm::vec3(-reach, 0, -7.5f);
-        if (b.pos().z > lineStart.z + 1) b.driveTo(lineStart + glm::vec3(reach > 0 ? 2.5f : -2.5f, 0, -1.0f), 0, true, 1.0f, 25);
-        b.driveTo(lineStart, 0, false, 0.6f, 25);
-        b.turnTo(0, false, 2);
         tv::SceneObject& working = b.s.object(dust);
-        b.driveTo(r + glm::vec3(-reach, 0, 6), 0, false, 0.3f, 20, 0.6f, 20, [&] { return working.activeInHierarchy(); });
-        return b.until([&] { return rock.child(0)->activeSelf(); }, 7);
+        const glm::vec3 r = rock.transform().position();
+        b.followLine(r + glm::vec3(0, 0, -12), r, 0.6f, 40, [&] { return working.activeInHierarchy(); }, 3.5f, true);
+        return b.until(
+            [&] {
+                const bool on = working.activeInHierarchy();
+                b.hold(GameplayBot::kBrakeKey, on);
+                b.axis("Vertical", on ? 0.0f : -0.35f);
+                return rock.child(0)->activeSelf();
+            },
+            9);
+    }
+
+    // Facing south, drives forward onto the line x (in the level) as far as z = southZ, so
+    // that backing up along it meets the next rock straight on.
+    void stageOnLine(float x, float southZ) {
+        b.followLine(glm::vec3(root.x + x, 0, b.pos().z), at(x, southZ), 1.0f, 30);
     }
 
     // The record after the level: its key stored, the next level unlocked.
@@ -110,13 +114,17 @@ TEST(QuarryLevel, ThroughTheWallThenThreeRocksDrilled) {
     p.ram(0, -5.5f);
     EXPECT_EQ(p.b.bar(), 0.0f) << "the quarry wall moves no bar";
     const std::string breaker = "Machine/Backhoe/arrow0/Arrow1/Arrow2/Arrow3/arrow5/Breaker/";
-    const float reach = p.readyBreaker(breaker + "Tip");
+    p.readyBreaker();
+    p.b.reverseTurnTo(180);  // the rocks are worked backing up from the south
     const std::string rocks = "Levels/Level08/Job/Rocks/";
-    EXPECT_TRUE(p.hookRock(rocks + "Rock1", breaker + "Dust", reach));
+    p.stageOnLine(-2.5f, -16);
+    EXPECT_TRUE(p.breakRock(rocks + "Rock1", breaker + "Dust"));
     p.b.run(1.6);
     EXPECT_NEAR(p.b.bar(), 1.0f / 3, 1e-3f);
-    EXPECT_TRUE(p.hookRock(rocks + "Rock2", breaker + "Dust", reach));
-    EXPECT_TRUE(p.hookRock(rocks + "Rock3", breaker + "Dust", reach));
+    p.stageOnLine(2.5f, -9);
+    EXPECT_TRUE(p.breakRock(rocks + "Rock3", breaker + "Dust"));
+    p.stageOnLine(0, -7);
+    EXPECT_TRUE(p.breakRock(rocks + "Rock2", breaker + "Dust"));
     p.b.run(1.5);
     p.expectCompletedRecord();
 }
@@ -206,7 +214,6 @@ TEST(DamLevel, ThreeDamRocksBrokenFromTheDrySide) {
     Play p{11};
     const std::string job = "Levels/Level11/Job/";
     const std::string breaker = "Machine/Backhoe/arrow0/Arrow1/Arrow2/Arrow3/arrow5/Breaker/";
-    tv::SceneObject& dust = p.b.s.object(breaker + "Dust");
     // Every frame: no corner of the machine's footprint inside the spreading pond.
     tv::SceneObject& pond = p.b.s.object(job + "WaterFrame/Pond");
     bool wet = false;
@@ -218,18 +225,12 @@ TEST(DamLevel, ThreeDamRocksBrokenFromTheDrySide) {
                 wet |= std::abs(q.x) < 0.5f && std::abs(q.y) < 0.5f;
             }
     };
-    RearArron& ra = p.b.rear();
-    p.b.chord(ra.KeyAB_Arrow3, ra.KeyFOR_Arrow3, 2.0);  // the breaker reaches out behind
-    // Turn round: the rocks are worked backing up from the south, the machine on dry ground.
-    p.b.reverseTurnTo(180);
-    const float rocks[3][2] = {{-3, 6}, {0, 8}, {3, 6}};
+    p.readyBreaker();
+    p.b.reverseTurnTo(180);  // the rocks are worked backing up from the south, on dry ground
+    const float lines[3] = {-3, 0, 3};
     for (int n = 0; n < 3; ++n) {
-        tv::SceneObject& rock = p.b.s.object(job + "Stones/Rock" + std::to_string(n));
-        const glm::vec3 r = p.at(rocks[n][0], rocks[n][1]);
-        if (n > 0) p.b.followLine(p.b.pos(), p.b.pos() + glm::vec3(0, 0, -5), 1.0f, 15);
-        EXPECT_TRUE(p.b.followLine(r + glm::vec3(0, 0, -12), r, 0.6f, 40, [&] { return dust.activeInHierarchy(); }, 3.5f, true))
-            << "rock " << n;
-        EXPECT_TRUE(p.b.until([&] { return rock.child(0)->activeSelf(); }, 7)) << "rock " << n;
+        p.stageOnLine(lines[n], n == 0 ? -14.0f : -8.0f);
+        EXPECT_TRUE(p.breakRock(job + "Stones/Rock" + std::to_string(n), breaker + "Dust")) << "rock " << n;
         p.b.run(1.7);
         EXPECT_NEAR(p.b.bar(), (n + 1) / 3.0f, 1e-3f) << n;
     }
