@@ -100,7 +100,9 @@ TEST(BreakMountain, BarByThirdsAndCompletionAtTheThird) {
         w.run(0.45);
         EXPECT_NEAR(w.bar(), static_cast<float>(i) / 3.0f, 1e-4f) << "no bar before 0.5 s, rock " << i;
         EXPECT_EQ(w.completed(), false) << i;
-        w.run(1.2);
+        w.run(0.55);  // the bar slides over 1 s, linearly
+        EXPECT_NEAR(w.bar(), (static_cast<float>(i) + 0.5f) / 3.0f, 0.04f) << i;
+        w.run(0.65);
         EXPECT_NEAR(w.bar(), static_cast<float>(i + 1) / 3.0f, 1e-4f) << i;
     }
     EXPECT_TRUE(w.completed());
