@@ -1,7 +1,7 @@
-// Special tasks: BM_WallCrumbleFrame — one 50 Hz frame, headless with no rendering, of the
+// BM_WallCrumbleFrame — one 50 Hz frame, headless with no rendering, of the
 // level-10 wall (125 brick chunks) right after every chunk has come loose: the bricks fall,
 // tumble onto each other and settle. Each run of frames starts from a wall knocked down
-// afresh, so the figure is the settling, not a heap already asleep. Target: under 1 ms.
+// afresh, so the figure is the settling, not a heap already asleep. Budget: 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
