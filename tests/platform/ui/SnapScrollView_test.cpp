@@ -108,3 +108,20 @@ TEST(SnapScrollView, StartPageAndRequestsBeforeTheFirstFrameLand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SnapScrollView, JumpsInARowBeforeAnyFrameLandOnTheLastPage) {
+    // Two components each asking for a page as they start, before the first frame: the
+    // second jump must not read the content's place from before the first.
+    uitest::UiScene u{pagedList()};
+    auto& view = u.s.get<tv::SnapScrollView>("Canvas/View");
+    view.goToPage(1, false);
+    view.goToPage(3, false);
+    EXPECT_EQ(view.currentPage(), 3);
+    EXPECT_FLOAT_EQ(u.s.get<tv::UiRect>("Canvas/View/Content").anchoredPosition.y, 1200.0f);
+    u.frame();
+    EXPECT_FLOAT_EQ(u.s.get<tv::UiRect>("Canvas/View/Content").anchoredPosition.y, 1200.0f);
+}
+
+}  // namespace
