@@ -26,6 +26,7 @@
 #include "platform/core/Subsystem.h"
 #include "platform/input/Input.h"
 #include "platform/render/Overlay2D.h"
+#include "platform/ui/MarkerLayout.h"
 #include "platform/ui/OverlayBuilder.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiTextures.h"
@@ -135,6 +136,8 @@ private:
     bool over(int hit, const Component* target, bool press) const;
     void drawCanvas(size_t index);
     void drawMarkers(MarkerLayer& layer);
+    // Screen boxes of the controls a finger can use now, which clamped markers keep off.
+    std::vector<ScreenRect> controlBoxes() const;
     void drawBusy();
     MarkerLayer* liveLayer() const;
     Camera* markerCamera(MarkerLayer& layer);
