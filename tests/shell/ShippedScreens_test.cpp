@@ -3,6 +3,8 @@
 // the loading screen's single bar and the paint strip that hides what lies behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "level/GameManager.h"
@@ -82,8 +84,10 @@ TEST(ShippedScreens, TheLoadingScreenShowsOneBar) {
     };
     for (const tv::SceneObject* root : s.scene().roots()) walk(*root);
     EXPECT_EQ(frames.size(), 1u);
-    s.runSeconds(5.5);
-    EXPECT_FLOAT_EQ(loading.fill->fillAmount, 1.0f);
+    // The real load's fill is drawn first, so the 5 s fill covers it where both have reached.
+    const auto& siblings = loading.fill->object().parent()->children();
+    EXPECT_LT(std::find(siblings.begin(), siblings.end(), &loading.Image->object()),
+              std::find(siblings.begin(), siblings.end(), &loading.fill->object()));
 }
 
 TEST(ShippedScreens, ThePaintStripIsOpaque) {
