@@ -52,6 +52,8 @@ TEST(ShippedScreens, TheBriefingOpensOnceTheStartCoverHasGoneAndClosesFiveSecond
     double openedAt = -1, closedAt = -1;
     for (int frame = 0; frame < 60 * 10 && closedAt < 0; ++frame) {
         w.s().frame();
+        // The level fades in from the start: nothing holds the cover black meanwhile.
+        if (frame == 30) EXPECT_LT(w.s().get<tv::UiImage>("Overlay/BlackScreen").alpha(), 0.9f);
         if (openedAt < 0 && briefing.active) {
             openedAt = w.rt().time().time();
             EXPECT_FALSE(cover.activeSelf()) << "the briefing slid in over the black cover";
