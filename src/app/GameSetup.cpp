@@ -13,6 +13,7 @@
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/ServiceConfig.h"
 #include "platform/services/WebLinks.h"
+#include "shell/FullscreenSetting.h"
 #include "shell/Preferences.h"
 
 namespace {
@@ -24,6 +25,9 @@ void addEngineSubsystems(tv::Runtime& rt) {
     rt.add(std::make_unique<tv::PhysicsSystem>());
     tv::RenderSystemDesc render;
     render.headless = rt.headless();
+    // The store is open by now: the window opens as the settings screen last left it.
+    render.window.fitDisplay = true;
+    render.window.fullscreen = FullscreenSetting::stored();
     auto rs = tv::RenderSystem::create(rt, render);
     if (!rs) {
         // No display or no GL 3.3: play on without a window rather than not at all.

@@ -1,5 +1,6 @@
 #include "shell/RegisterShellRecords.h"
 
+#include "shell/FullscreenSetting.h"
 #include "shell/QualitySetting.h"
 #include "shell/SettingControll.h"
 #include "shell/SimpleSoundAdjustMent.h"
@@ -11,4 +12,5 @@ void registerShellRecordTypes(tv::ReflectionRegistry& reg) {
     QualitySetting::registerType(reg);
     SimpleSoundAdjustMent::registerType(reg);
     SettingControll::registerType(reg);
+    FullscreenSetting::registerType(reg);
 }

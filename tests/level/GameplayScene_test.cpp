@@ -69,7 +69,9 @@ TEST(GameplayScene, NextThroughTheUiStartsTheFollowingLevelAfterTheLoadingScene)
 
 TEST(GameplayScene, TheJobButtonShowsThisLevelsBriefing) {
     GameplayRun run(5);
-    run.s.runSeconds(2.5);
+    // The briefing opens by itself once the cover has gone (2 s) and closes 5 s later.
+    run.s.runSeconds(7.5);
+    ASSERT_FLOAT_EQ(run.s.get<tv::UiRect>("Canvas/HUD/GamePlay/Briefing").anchoredPosition.y, 1537.0f);
     auto& ui = *tv::UiSystem::of(run.s.rt());
     ASSERT_TRUE(ui.tap(run.s.object("Canvas/HUD/GamePlay/BriefingButton")));
     run.s.runSeconds(0.3);
