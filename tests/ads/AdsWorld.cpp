@@ -62,7 +62,7 @@ AdsWorld::AdsWorld(std::function<void(tv::ServiceConfig&)> tweak) {
     tv::Runtime& rt = scene.rt();
     rt.add(std::make_unique<tv::AudioSystem>(rt));
     ui = &tv::UiSystem::install(rt);
-    services = &rt.add(std::make_unique<tv::OutsideServices>(rt, config, dataDir));
+    services = &rt.install(std::make_unique<tv::OutsideServices>(rt, config, dataDir));
 }
 
 AdsWorld::~AdsWorld() {

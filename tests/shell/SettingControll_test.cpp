@@ -33,7 +33,7 @@ const char* kSettings = R"({"objects": [
 struct SettingsScreen {
     explicit SettingsScreen(int quality = 1) {
         adstest::resetSharedState();
-        render = &scene.rt().add(tv::RenderSystem::createHeadless(scene.rt(), quality));
+        render = &scene.rt().install(tv::RenderSystem::createHeadless(scene.rt(), quality));
     }
     ~SettingsScreen() { adstest::resetSharedState(); }
     void open() {

@@ -139,7 +139,7 @@ TEST(UiScreenshot, TestCanvasDrawsFillTextAndButtons) {
     window.window.vsync = false;
     auto made = tv::RenderSystem::create(rt, window);
     ASSERT_TRUE(made) << made.error().text();
-    tv::RenderSystem& rs = rt.add(std::move(*made));
+    tv::RenderSystem& rs = rt.install(std::move(*made));
     tv::UiSystem& ui = tv::UiSystem::install(rt);
     tv::SceneLoader loader(rt.registry(), rt.contentDir(), &rt);
     auto staged = loader.build(nlohmann::json::parse(kTestCanvas), "ui_screenshot.json");
