@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/schedule/Scheduler.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct Recorder : tv::Component {
 };
 
 struct LifecycleTest : ::testing::Test {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     void SetUp() override { gCalls.clear(); }
     // Frames short enough that no 50 Hz step falls in them.
     void shortFrame() { s.frame(0.001f); }
@@ -123,7 +124,7 @@ class StageTest : public ::testing::TestWithParam<StageCase> {};
 
 TEST_P(StageTest, OneStageMovesThroughTheLifecycleOnce) {
     const StageCase& c = GetParam();
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     auto& o = s.scene().createObject("A");
     auto& r = o.addComponent<Recorder>("a");
     gCalls.clear();

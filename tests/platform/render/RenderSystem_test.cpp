@@ -10,6 +10,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -23,7 +24,7 @@ const char* kScene = R"({"objects": [
 ]})";
 
 struct HeadlessRender : ::testing::Test {
-    tvtest::HeadlessScene scene;
+    tvtest::HeadlessScene scene{tv::registerPlatformTypes};
     tv::RenderSystem* rs = nullptr;
 
     HeadlessRender() {
