@@ -7,9 +7,17 @@
 #include "shell/LoadingScene.h"
 #include "shell/MainMenuUI.h"
 #include "shell/NotificationTest.h"
+#include "shell/QualitySetting.h"
+#include "shell/SettingControll.h"
+#include "shell/SimpleSoundAdjustMent.h"
+#include "shell/SoundOnOff.h"
 #include "shell/SplashScene.h"
 
 void registerShellTypes(tv::ReflectionRegistry& reg) {
+    SoundOnOff::registerType(reg);
+    QualitySetting::registerType(reg);
+    SimpleSoundAdjustMent::registerType(reg);
+    SettingControll::registerType(reg);
     SplashScene::registerType(reg);
     LoadingScene::registerType(reg);
     BlackScreenHandler::registerType(reg);
