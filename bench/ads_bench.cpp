@@ -17,7 +17,7 @@
 #include "platform/services/OutsideServices.h"
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {

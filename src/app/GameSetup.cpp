@@ -14,7 +14,7 @@
 #include "platform/services/ServiceConfig.h"
 #include "platform/services/WebLinks.h"
 #include "platform/ui/UiSystem.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 
 namespace {
 constexpr const char* kGameplayScene = "Gameplay";  // the loading screen's `level` setting too

@@ -4,7 +4,7 @@
 #include "level/LevelManager.h"
 #include "level/saveposition.h"
 #include "level/updateHand.h"
-#include "shell/LevelPickerList.h"
+#include "level/LevelPickerList.h"
 
 void registerLevelTypes(tv::ReflectionRegistry& reg) {
     LevelManager::registerType(reg);

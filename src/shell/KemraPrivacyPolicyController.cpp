@@ -4,7 +4,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneManager.h"
-#include "shell/ShellLinks.h"
+#include "level/ShellLinks.h"
 
 namespace {
 constexpr int kSplashBuildIndex = 1;

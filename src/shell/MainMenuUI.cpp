@@ -5,7 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneManager.h"
-#include "shell/ShellLinks.h"
+#include "level/ShellLinks.h"
 
 tv::Ref<MainMenuUI> MainMenuUI::instance;
 

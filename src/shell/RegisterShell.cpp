@@ -1,6 +1,6 @@
 #include "shell/RegisterShell.h"
 
-#include "shell/BlackScreenHandler.h"
+#include "level/BlackScreenHandler.h"
 #include "shell/KeepAliveMarker.h"
 #include "shell/KemraPrivacyPolicyController.h"
 #include "shell/LevelSelection.h"

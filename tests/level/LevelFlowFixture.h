@@ -9,7 +9,7 @@
 #include "level/GameManager.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/prefs/PrefsStore.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace tvtest {

@@ -9,7 +9,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "shell/LevelSelection.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "shell/ShellWorld.h"
 #include "support/HeadlessScene.h"
 

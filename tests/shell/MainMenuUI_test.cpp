@@ -7,7 +7,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/ServiceConfig.h"
 #include "shell/MainMenuUI.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "shell/ShellWorld.h"
 
 namespace {

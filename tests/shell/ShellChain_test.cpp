@@ -5,7 +5,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/scene/SceneManager.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "shell/ShellWorld.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/TweenSystem.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 #include "tasks/earthworks/SiteParts.h"
 #include "tasks/earthworks/SitePlan.h"
 

@@ -10,7 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/UiImage.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "tasks/earthworks/GameplayLevel.h"
 #include "tasks/earthworks/MachineBot.h"
 #include "tasks/earthworks/PipeLinePicking.h"

@@ -1,4 +1,4 @@
-#include "shell/LevelPickerList.h"
+#include "level/LevelPickerList.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ads/AdsWorld.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 
 namespace {
 
