@@ -1,5 +1,6 @@
 #include "level/RegisterLevel.h"
 
+#include "level/BlackScreenHandler.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/saveposition.h"
@@ -12,4 +13,5 @@ void registerLevelTypes(tv::ReflectionRegistry& reg) {
     saveposition::registerType(reg);
     GameManager::registerType(reg);
     updateHand::registerType(reg);
+    BlackScreenHandler::registerType(reg);
 }

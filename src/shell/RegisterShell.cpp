@@ -1,6 +1,5 @@
 #include "shell/RegisterShell.h"
 
-#include "level/BlackScreenHandler.h"
 #include "shell/KeepAliveMarker.h"
 #include "shell/KemraPrivacyPolicyController.h"
 #include "shell/LevelSelection.h"
@@ -20,7 +19,6 @@ void registerShellTypes(tv::ReflectionRegistry& reg) {
     SettingControll::registerType(reg);
     SplashScene::registerType(reg);
     LoadingScene::registerType(reg);
-    BlackScreenHandler::registerType(reg);
     KeepAliveMarker::registerType(reg);
     MainMenuUI::registerType(reg);
     LevelSelection::registerType(reg);

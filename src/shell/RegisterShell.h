@@ -1,4 +1,4 @@
-// shell/RegisterShell.h — registers the scene-chain components (splash, loading screen, fades,
+// shell/RegisterShell.h — registers the scene-chain components (splash, loading screen,
 // keep-alive marker, main menu, level selection, privacy notice, return reminders) and the
 // settings components (SettingControll, SoundOnOff, QualitySetting, SimpleSoundAdjustMent)
 // with the reflection registry.
