@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdsManager.h"
-#include "ads/AdsWorld.h"
+#include "support/AdsWorld.h"
 #include "app/RegisterAll.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -27,7 +27,7 @@
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/render/XvfbDisplay.h"
+#include "support/XvfbDisplay.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

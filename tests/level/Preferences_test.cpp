@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdsWorld.h"
+#include "support/AdsWorld.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "level/Preferences.h"

@@ -8,7 +8,7 @@
 #include "platform/services/ServiceConfig.h"
 #include "shell/MainMenuUI.h"
 #include "level/Preferences.h"
-#include "shell/ShellWorld.h"
+#include "ShellWorld.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/scene/SceneManager.h"
 #include "level/Preferences.h"
-#include "shell/ShellWorld.h"
+#include "ShellWorld.h"
 
 namespace {
 

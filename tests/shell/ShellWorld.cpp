@@ -1,4 +1,4 @@
-#include "shell/ShellWorld.h"
+#include "ShellWorld.h"
 
 #include <unistd.h>
 

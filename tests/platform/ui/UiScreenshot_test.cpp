@@ -18,7 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/XvfbDisplay.h"
+#include "support/XvfbDisplay.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiSystem.h"

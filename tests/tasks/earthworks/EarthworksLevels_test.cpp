@@ -11,8 +11,8 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/UiImage.h"
 #include "level/Preferences.h"
-#include "tasks/earthworks/GameplayLevel.h"
-#include "tasks/earthworks/MachineBot.h"
+#include "GameplayLevel.h"
+#include "MachineBot.h"
 #include "tasks/earthworks/PipeLinePicking.h"
 #include "tasks/special/TrafficLifter.h"
 

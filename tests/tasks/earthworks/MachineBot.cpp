@@ -1,4 +1,4 @@
-#include "tasks/earthworks/MachineBot.h"
+#include "MachineBot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 #include "platform/input/TouchControls.h"
 

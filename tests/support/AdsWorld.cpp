@@ -1,4 +1,4 @@
-#include "AdsWorld.h"
+#include "support/AdsWorld.h"
 
 #include <stdexcept>
 
