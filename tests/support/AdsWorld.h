@@ -1,4 +1,4 @@
-// tests/ads/AdsWorld.h — a headless run with the outside services (content/config.json made
+// tests/support/AdsWorld.h — a headless run with the outside services (content/config.json made
 // quick: no SDK delay, short loads, full fill unless a test says otherwise), the UI (the ad
 // overlay needs it) and a headless audio system, event files in a fresh data folder, and the
 // shared records and managers of earlier tests forgotten.

@@ -1,4 +1,4 @@
-// tests/platform/ui/UiTestScene.h — a headless scene with the UI installed on a screen of a
+// tests/support/UiTestScene.h — a headless scene with the UI installed on a screen of a
 // chosen size, plus finger helpers that go through the same dispatch as the devices' events.
 #pragma once
 #include <string>
