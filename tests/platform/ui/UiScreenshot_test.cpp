@@ -14,7 +14,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "app/RegisterAll.h"
+#include "platform/RegisterPlatform.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderSystem.h"
@@ -132,7 +132,7 @@ TEST(UiScreenshot, TestCanvasDrawsFillTextAndButtons) {
     desc.contentDir = dir.string();
     desc.dataDir = dir.string();
     tv::Runtime rt(desc);
-    registerAllTypes(rt.registry());
+    tv::registerPlatformTypes(rt.registry());
     tv::RenderSystemDesc window;
     window.window.width = 1280;
     window.window.height = 720;
