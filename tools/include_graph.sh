@@ -3,16 +3,26 @@
 # number of #include lines behind it: "shell -> level 12". Folders are the rooms of
 # docs/architecture.md: platform/<part>, machine, level, tasks/<kind>, shell, ads, app under
 # src/; tests/<...> and bench for the test and benchmark trees. Only quoted includes count.
-# Run from anywhere: sh tools/include_graph.sh [--src-only]
+# Run from anywhere: sh tools/include_graph.sh [--src-only] [--coarse]
+#   --src-only  the source tree alone
+#   --coarse    the engine as one room "platform" (its inner edges dropped)
 cd "$(dirname "$0")/.." || exit 1
 trees="src tests bench"
-[ "$1" = "--src-only" ] && trees="src"
+coarse=0
+for arg in "$@"; do
+    case $arg in
+        --src-only) trees="src" ;;
+        --coarse) coarse=1 ;;
+        *) echo "usage: $0 [--src-only] [--coarse]" >&2; exit 2 ;;
+    esac
+done
 # shellcheck disable=SC2086
 grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' $trees --include='*.h' --include='*.cpp' |
-awk '
+awk -v coarse="$coarse" '
 function room(path,   n, p) {
     n = split(path, p, "/")
     if (p[1] == "src") {
+        if (p[2] == "platform" && coarse) return "platform"
         if (p[2] == "platform" || p[2] == "tasks") return (n > 3) ? p[2] "/" p[3] : p[2]
         return (n > 2) ? p[2] : "src"
     }
