@@ -17,8 +17,8 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiRect.h"
-#include "shell/Preferences.h"
-#include "shell/ShellLinks.h"
+#include "level/Preferences.h"
+#include "level/ShellLinks.h"
 
 tv::Ref<GameManager> GameManager::instance;
 bool GameManager::non_reapeatLC = false;

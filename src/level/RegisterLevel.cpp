@@ -1,11 +1,12 @@
 #include "level/RegisterLevel.h"
 
+#include "level/BlackScreenHandler.h"
 #include "level/FirstRunHint.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/saveposition.h"
 #include "level/updateHand.h"
-#include "shell/LevelPickerList.h"
+#include "level/LevelPickerList.h"
 
 void registerLevelTypes(tv::ReflectionRegistry& reg) {
     LevelManager::registerType(reg);
@@ -14,4 +15,5 @@ void registerLevelTypes(tv::ReflectionRegistry& reg) {
     GameManager::registerType(reg);
     updateHand::registerType(reg);
     FirstRunHint::registerType(reg);
+    BlackScreenHandler::registerType(reg);
 }

@@ -13,8 +13,8 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiRect.h"
-#include "shell/LevelPickerList.h"
-#include "shell/Preferences.h"
+#include "level/LevelPickerList.h"
+#include "level/Preferences.h"
 
 namespace {
 

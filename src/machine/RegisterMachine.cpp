@@ -13,7 +13,6 @@
 #include "machine/editSteer.h"
 
 void registerMachineTypes(tv::ReflectionRegistry& reg) {
-    // RearArron first: the front controllers refer to it.
     RearArron::registerType(reg);
     FrontArrow::registerType(reg);
     FrontBucket::registerType(reg);

@@ -9,9 +9,9 @@
 #include "level/GameManager.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
-#include "tasks/earthworks/MachineBot.h"
+#include "support/MachineBot.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
-#include "tasks/earthworks/GameplayLevel.h"
+#include "support/GameplayLevel.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "platform/core/Runtime.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiSystem.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
-#include "tasks/earthworks/MachineBot.h"
+#include "support/MachineBot.h"
 
 namespace {
 

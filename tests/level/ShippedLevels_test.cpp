@@ -15,7 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/UiSystem.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "machine/CameraOrbitEx.h"
 #include "platform/input/Input.h"
-#include "machine/MachineExpect.h"
+#include "MachineExpect.h"
 #include "support/HeadlessScene.h"
 
 namespace {

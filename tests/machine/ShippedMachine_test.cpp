@@ -22,7 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 #include "tasks/earthworks/dighole.h"
 #include "tasks/earthworks/digholepipe.h"

@@ -53,7 +53,7 @@ UiSystem* UiSystem::of(Runtime& runtime) { return runtime.get<UiSystem>(); }
 
 UiSystem& UiSystem::install(Runtime& runtime) {
     if (UiSystem* ui = runtime.get<UiSystem>()) return *ui;
-    UiSystem& ui = runtime.add(std::make_unique<UiSystem>(runtime));
+    UiSystem& ui = runtime.install(std::make_unique<UiSystem>(runtime));
     for (Canvas* c : runtime.scene().findObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled()) ui.addCanvas(*c);
     for (ScreenMarker* m : runtime.scene().findObjectsOfType<ScreenMarker>())
@@ -273,10 +273,7 @@ PointerHandler* handlerOf(const Ref<Component>& r) {
 
 void UiSystem::inject(const PointerEvent& event) { injected_.push_back(event); }
 
-void UiSystem::processPointers(Input& input) {
-    const uint64_t frame = runtime_.time().frameCount();
-    if (processedFrame_ == frame) return;
-    processedFrame_ = frame;
+void UiSystem::poll(Input& input) {
     const auto& events = input.pointerEvents();
     frameEvents_.assign(events.begin(), events.end());
     frameEvents_.insert(frameEvents_.end(), injected_.begin(), injected_.end());
@@ -409,8 +406,6 @@ bool UiSystem::tap(SceneObject& element) {
 }
 
 // ---------------------------------------------------------------- frame hooks
-
-void UiSystem::poll(Input& input) { processPointers(input); }
 
 void UiSystem::sceneActivated() {
     pointers_.clear();

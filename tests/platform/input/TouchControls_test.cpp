@@ -9,7 +9,7 @@
 #include "platform/input/InputRecording.h"
 #include "platform/input/KeyboardMap.h"
 #include "platform/input/TouchControls.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "XvfbDisplay.h"
+#include "support/XvfbDisplay.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/MeshRenderer.h"
@@ -118,7 +118,7 @@ struct WindowedRender : ::testing::Test {
         auto made = tv::RenderSystem::create(
             *rt, {.window = {.width = kWidth, .height = kHeight, .vsync = false}, .quality = 5, .litFragmentOverride = litOverride()});
         ASSERT_TRUE(made) << made.error().text();
-        rs = &rt->add(std::move(*made));
+        rs = &rt->install(std::move(*made));
         ASSERT_EQ(rs->screenSize(), glm::ivec2(kWidth, kHeight));
     }
     void TearDown() override {

@@ -2,7 +2,7 @@
 // desktop's own mode and back, under a private Xvfb.
 #include <gtest/gtest.h>
 
-#include "XvfbDisplay.h"
+#include "support/XvfbDisplay.h"
 #include "platform/render/Window.h"
 
 namespace {

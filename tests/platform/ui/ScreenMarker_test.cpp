@@ -6,7 +6,7 @@
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/ScreenMarker.h"
 #include "platform/ui/UiButton.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace {
 

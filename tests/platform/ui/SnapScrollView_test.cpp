@@ -6,7 +6,7 @@
 #include "platform/ui/SnapScrollView.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/ShellLinks.h"
+#include "level/ShellLinks.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"

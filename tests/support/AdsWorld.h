@@ -1,4 +1,4 @@
-// tests/ads/AdsWorld.h — a headless run with the outside services (content/config.json made
+// tests/support/AdsWorld.h — a headless run with the outside services (content/config.json made
 // quick: no SDK delay, short loads, full fill unless a test says otherwise), the UI (the ad
 // overlay needs it) and a headless audio system, event files in a fresh data folder, and the
 // shared records and managers of earlier tests forgotten.
@@ -11,6 +11,7 @@
 
 #include "platform/services/ServiceConfig.h"
 #include "support/HeadlessScene.h"
+#include "support/TempDir.h"
 
 namespace tv {
 class PrefsStore;
@@ -26,17 +27,9 @@ namespace adstest {
 // An object holding the analytics catalogue and the ad manager, as the early scene has.
 extern const char* kManagersObject;
 
-// A fresh folder under the system's temporary one.
-std::string freshDir(const std::string& tag);
-// The repository's content/config.json, parsed (tests fail loudly when it is bad).
-tv::ServiceConfig repoConfig();
-
-// A fresh folder under the system's temporary one, removed with this object.
-struct TempDir {
-    explicit TempDir(const std::string& tag) : path(freshDir(tag)) {}
-    ~TempDir();
-    std::string path;
-};
+using tvtest::freshDir;
+using tvtest::repoConfig;
+using tvtest::TempDir;
 
 // A preference store on disk, the run's store while it lives; restart() closes and opens it
 // again as a new run would (the shared records are forgotten too).

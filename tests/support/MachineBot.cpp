@@ -1,4 +1,4 @@
-#include "tasks/earthworks/MachineBot.h"
+#include "support/MachineBot.h"
 
 #include <algorithm>
 #include <cmath>

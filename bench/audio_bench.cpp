@@ -1,4 +1,4 @@
-// bench/AudioMix_bench.cpp — the audio part of one 60 Hz headless frame: a busy site's
+// bench/audio_bench.cpp — the audio part of one 60 Hz headless frame: a busy site's
 // sources synced and 1/60 s mixed on the loopback device.
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-// tests/platform/services/RecordingLauncher.h — a ProcessLauncher that starts nothing: it
+// tests/support/RecordingLauncher.h — a ProcessLauncher that starts nothing: it
 // records each argument list, finds only the programs it is told exist, and answers start()
 // and run() as told. For the web-link and notification services and the shell's tests.
 #pragma once

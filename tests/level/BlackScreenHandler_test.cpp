@@ -3,7 +3,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/UiImage.h"
-#include "shell/BlackScreenHandler.h"
+#include "level/BlackScreenHandler.h"
 #include "support/HeadlessScene.h"
 
 namespace {

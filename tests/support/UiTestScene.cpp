@@ -1,4 +1,4 @@
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 #include "platform/input/TouchControls.h"
 
@@ -14,7 +14,7 @@ tv::UiSystem& installUi(tvtest::HeadlessScene& s, glm::ivec2 screen, bool touch)
 }  // namespace
 
 UiScene::UiScene(const std::string& sceneJson, glm::ivec2 screen, bool touchControls)
-    : s(tvtest::HeadlessScene::Json{sceneJson}), ui(installUi(s, screen, touchControls)) {}
+    : s(tv::registerPlatformTypes, tvtest::HeadlessScene::Json{sceneJson}), ui(installUi(s, screen, touchControls)) {}
 
 void UiScene::finger(tv::PointerPhase phase, int id, glm::vec2 p) {
     ui.inject({phase, id, p.x, p.y, 0});

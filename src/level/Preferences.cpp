@@ -1,4 +1,4 @@
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 
 #include "platform/prefs/PlayerPrefs.h"
 

@@ -1,4 +1,4 @@
-#include "shell/BlackScreenHandler.h"
+#include "level/BlackScreenHandler.h"
 
 #include "level/GameManager.h"
 #include "platform/core/Log.h"

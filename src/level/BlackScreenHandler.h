@@ -1,4 +1,4 @@
-// shell/BlackScreenHandler.h — a fade to black and back inside the gameplay scene, on the level
+// level/BlackScreenHandler.h — a fade to black and back inside the gameplay scene, on the level
 // outcome controller's cover (GameManager.blackscreen): the cover fades in over 1 s, `Middle`
 // fires when it is fully black, it stays `delaytime` s, fades out over 1 s, is hidden, and
 // `after` fires. Runs once when it starts if `allowstart`, and whenever blackscrren is called

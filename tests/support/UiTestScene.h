@@ -1,4 +1,4 @@
-// tests/platform/ui/UiTestScene.h — a headless scene with the UI installed on a screen of a
+// tests/support/UiTestScene.h — a headless scene with the UI installed on a screen of a
 // chosen size, plus finger helpers that go through the same dispatch as the devices' events.
 #pragma once
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace uitest {
@@ -15,7 +16,7 @@ class UiScene {
 public:
     explicit UiScene(const std::string& sceneJson, glm::ivec2 screen = {1920, 1080}, bool touchControls = false);
 
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     tv::UiSystem& ui;
 
     // Queue a finger event (window pixels) for the next frame, then run that frame.

@@ -1,4 +1,4 @@
-// shell/ShellLinks.h — the web pages the shell opens: the publisher's store page, the game's
+// level/ShellLinks.h — the web pages the shell and the level outcome open: the publisher's store page, the game's
 // store page and the privacy policy. The addresses are settings of the services' config; they
 // open through the web-link service, which refuses anything but a plain https address.
 // Without a config or a web-link service in the run, nothing opens and one line is logged.

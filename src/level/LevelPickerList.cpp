@@ -1,4 +1,4 @@
-#include "shell/LevelPickerList.h"
+#include "level/LevelPickerList.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/SnapScrollView.h"
 #include "platform/ui/UiImage.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// shell/LevelPickerList.h — the in-game level picker: sits beside the platform's vertical
+// level/LevelPickerList.h — the in-game level picker: sits beside the platform's vertical
 // snapping scroll view on the level panel, whose pages are the level entries. An entry's
 // button records the chosen level in the progress record at once (levelnumber); the play
 // button loads "LoadingScene", which starts whatever level the record holds.

@@ -1,4 +1,4 @@
-// shell/Preferences.h — the player's progress record: level to play, highest unlocked level
+// level/Preferences.h — the player's progress record: level to play, highest unlocked level
 // and six counters, kept in the preference store under fixed keys. One shared record for the
 // whole run, made and loaded on the first Instance(). Every setter writes all eight keys and
 // flushes, so a change is on disk when it returns. Does not check ranges: callers decide what

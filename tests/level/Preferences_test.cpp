@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdsWorld.h"
+#include "support/AdsWorld.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 
 #include "level/GameManager.h"
 #include "platform/core/Runtime.h"
@@ -8,7 +8,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiImage.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 
 namespace earthworks {
 

@@ -12,7 +12,7 @@
 
 #include "level/GameManager.h"
 #include "platform/prefs/PrefsStore.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace ewtest {

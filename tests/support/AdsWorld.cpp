@@ -1,9 +1,5 @@
-#include "AdsWorld.h"
+#include "support/AdsWorld.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
 #include <stdexcept>
 
 #include "ads/AdsManager.h"
@@ -20,28 +16,13 @@
 #include "platform/services/OutsideServices.h"
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "shell/SettingControll.h"
 
 namespace adstest {
 
 const char* kManagersObject =
     R"({"name": "Managers", "components": [{"type": "AnalyticsEvents"}, {"type": "AdsManager"}]})";
-
-std::string freshDir(const std::string& tag) {
-    static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tarvolin-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-tv::ServiceConfig repoConfig() {
-    auto cfg = tv::loadServiceConfig(tvtest::repoPath("content/config.json"));
-    if (!cfg) throw std::runtime_error(cfg.error().text());
-    return *cfg;
-}
 
 void resetSharedState() {
     Preferences::ResetInstanceForTests();
@@ -62,7 +43,7 @@ AdsWorld::AdsWorld(std::function<void(tv::ServiceConfig&)> tweak) {
     tv::Runtime& rt = scene.rt();
     rt.add(std::make_unique<tv::AudioSystem>(rt));
     ui = &tv::UiSystem::install(rt);
-    services = &rt.add(std::make_unique<tv::OutsideServices>(rt, config, dataDir));
+    services = &rt.install(std::make_unique<tv::OutsideServices>(rt, config, dataDir));
 }
 
 AdsWorld::~AdsWorld() {
@@ -90,11 +71,6 @@ void FileStore::restart() {
 }
 
 std::unique_ptr<tv::PrefsStore> FileStore::onDisk() const { return tv::PrefsStore::open(dir.path + "/prefs.db"); }
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
 
 void AdsWorld::load(const std::string& sceneJson) { scene.loadJson(sceneJson); }
 

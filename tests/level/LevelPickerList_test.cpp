@@ -1,8 +1,8 @@
-#include "shell/LevelPickerList.h"
+#include "level/LevelPickerList.h"
 
 #include <gtest/gtest.h>
 
-#include "level/LevelFlowFixture.h"
+#include "support/LevelFlowFixture.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiImage.h"

@@ -1,4 +1,4 @@
-// tests/level/LevelFlowFixture.h — a headless run of the small level-flow scene
+// tests/support/LevelFlowFixture.h — a headless run of the small level-flow scene
 // (tests/fixtures/level/level_flow.json): outcome controller, level activation with thirteen
 // empty roots, a machine stand-in with saveposition, panels, picker lists and a marker layer.
 // The store is seeded before the scene loads, because placement runs at creation.
@@ -9,7 +9,7 @@
 #include "level/GameManager.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/prefs/PrefsStore.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace tvtest {

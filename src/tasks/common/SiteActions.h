@@ -1,4 +1,4 @@
-// tasks/earthworks/SiteActions.h — the small deeds the earthworks tasks share: freezing and
+// tasks/common/SiteActions.h — the small deeds the earthworks and special tasks share: freezing and
 // releasing the machine's rigid body, the delayed show/hide routines (onoff, onoffmesh),
 // the entry log line, the level bar, level completion and the marker switch, the current
 // level. Free functions over engine objects; they keep no state.
