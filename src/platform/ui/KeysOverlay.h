@@ -1,7 +1,8 @@
 // ui/KeysOverlay.h — writes every labelled key of the keyboard map (TouchControls' map, read
 // from content/input/keyboard.json) into its text columns each time it shows: one heading per
-// group, then "keys   what they do" lines, groups kept whole and spread over the columns so
-// they come out about even. The overlay thus lists exactly the keys the map binds.
+// group, then "keys   what they do" lines (keys that do the same share one), groups kept whole
+// and spread over the columns so they come out about even. The overlay thus lists exactly the
+// keys the map binds.
 // Does not open or close itself (PanelToggle does) and draws nothing of its own.
 #pragma once
 #include <string>
