@@ -6,6 +6,8 @@
 #include "platform/ui/PanelToggle.h"
 #include "platform/ui/TabGroup.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -99,6 +101,35 @@ TEST_F(PanelsTest, EscClosesTheTopmostOpenPanelFirstThenPauses) {
     s.holdKey(tv::keys::kEscape);
     s.runFrames(4);
     EXPECT_FALSE(on("Paused")) << "a held key acts once (four acts would leave it open)";
+}
+
+}  // namespace
+
+namespace {
+
+// Panels that slide off the screen instead of hiding count as open only while on it.
+TEST(BackKeySlidingPanel, AStepForASlidingPanelActsOnlyWhileMostOfItIsOnScreen) {
+    tvtest::HeadlessScene s{tvtest::HeadlessScene::Json{R"({"objects": [
+      {"name": "Canvas", "canvas": {}, "children": [
+        {"name": "Picker", "ui": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 3000]}}]},
+      {"name": "Closed", "active": false},
+      {"name": "Paused", "active": false},
+      {"name": "Back", "components": [{"type": "BackKey",
+         "steps": [{"panel": "Canvas/Picker", "onScreen": true,
+                    "onBack": [{"target": "Closed", "component": "SceneObject", "op": "SetActive", "args": [true]}]}],
+         "otherwise": [{"target": "Paused", "component": "SceneObject", "op": "SetActive", "args": [true]}]}]}]})"}};
+    tv::UiSystem::install(s.rt()).setScreenSize({1280, 720});
+    s.frame();
+    auto& back = s.get<tv::BackKey>("Back");
+    struct Slide {
+        float y;  // canvas units the picker sits above its place
+        int step;
+    };
+    for (const Slide c : {Slide{3000, -1}, Slide{0, 0}, Slide{400, 0}, Slide{700, -1}}) {
+        s.get<tv::UiRect>("Canvas/Picker").setAnchoredPosition({0, c.y});
+        s.frame();
+        EXPECT_EQ(back.Back(), c.step) << "picker raised " << c.y;
+    }
 }
 
 }  // namespace
