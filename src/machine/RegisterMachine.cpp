@@ -3,11 +3,13 @@
 #include "machine/Cabin.h"
 #include "machine/CameraOrbitEx.h"
 #include "machine/CarControllerEX.h"
+#include "machine/ControlSetChooser.h"
 #include "machine/FrontArrow.h"
 #include "machine/FrontBucket.h"
 #include "machine/FrontLift.h"
 #include "machine/KeyPressPaused.h"
 #include "machine/RearArron.h"
+#include "machine/SteerKeys.h"
 #include "machine/Ticks.h"
 #include "machine/WheelMover.h"
 #include "machine/editSteer.h"
@@ -24,4 +26,6 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     Cabin::registerType(reg);
     CameraOrbitEx::registerType(reg);
     KeyPressPaused::registerType(reg);
+    SteerKeys::registerType(reg);
+    ControlSetChooser::registerType(reg);
 }
