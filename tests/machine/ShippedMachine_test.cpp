@@ -20,6 +20,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/HoldButton.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/TabGroup.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 #include "level/Preferences.h"
@@ -196,11 +197,19 @@ glm::vec3 inMachine(Gameplay& g, const std::string& path) {
     return g.s.object("Machine").transform().inverseTransformPoint(g.s.object(path).transform().position());
 }
 
-std::string labelOf(tv::SceneObject& o) {
+std::string textOf(tv::SceneObject& o) {
     if (auto* t = o.getComponent<tv::UiText>()) return t->text;
     for (tv::SceneObject* c : o.children())
-        if (std::string l = labelOf(*c); !l.empty()) return l;
+        if (std::string l = textOf(*c); !l.empty()) return l;
     return "";
+}
+
+// What a button promises: its text, or for an icon button its name ("BucketCurl"), upper-cased.
+std::string labelOf(tv::SceneObject& o) {
+    std::string label = textOf(o);
+    if (label.empty()) label = o.name();
+    for (char& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return label;
 }
 
 struct ChordCase {
@@ -225,13 +234,22 @@ TEST_P(RearChord, EachButtonMovesTheJointTheWayItsLabelSays) {
     g.s.runSeconds(2.5f, kDt);  // the cover has gone and takes no more touches
     RearArron& a = g.arm();
     auto& ui = *tv::UiSystem::of(g.s.rt());
+    g.s.get<tv::TabGroup>("Canvas/HUD/GamePlay/Controls").Select(1);  // the DIG set
+    g.s.frame(kDt);
     int pressed = 0;
-    for (tv::HoldButton* b : g.s.scene().findObjectsOfType<tv::HoldButton>()) {
+    // The growing direction first: a joint may start at the end of its travel the other way.
+    auto buttons = g.s.scene().findObjectsOfType<tv::HoldButton>();
+    auto promisesGrowth = [&](tv::HoldButton* b) {
+        const std::string l = labelOf(b->object());
+        return std::any_of(c.growWords.begin(), c.growWords.end(), [&](const std::string& w) { return l.find(w) != std::string::npos; });
+    };
+    std::stable_partition(buttons.begin(), buttons.end(), promisesGrowth);
+    for (tv::HoldButton* b : buttons) {
         auto holds = [&](int k) { return std::find(b->keys.begin(), b->keys.end(), k) != b->keys.end(); };
         if (!holds(a.*c.enable) || !(holds(a.*c.forward) || holds(a.*c.back))) continue;
         const std::string label = labelOf(b->object());
         auto says = [&](const std::vector<std::string>& words) {
-            return std::find(words.begin(), words.end(), label) != words.end();
+            return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return label.find(w) != std::string::npos; });
         };
         ASSERT_TRUE(says(c.growWords) || says(c.shrinkWords))
             << b->object().path() << " holds the " << c.joint << " chord but its label \"" << label << "\" says no way";
@@ -267,6 +285,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The stick's reach: from the elbow's pivot to the bucket's.
         ChordCase{"extension (arrow5)", &RearArron::KeyAB_Arrow5, &RearArron::KeyFOR_Arrow5, &RearArron::KeyBAK_Arrow5,
                   [](Gameplay& g) { return glm::distance(inMachine(g, std::string(kArm) + "/arrow5/Arrow4"), inMachine(g, kArm)); },
-                  {"OUT", "EXTEND"}, {"IN", "RETRACT"}, 0.05f}));
+                  {"OUT"}, {"IN", "RETRACT"}, 0.05f}));
 
 }  // namespace
