@@ -21,16 +21,17 @@ double dumpable(float f) {
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
     PrefsMap loaded;
-    std::unique_ptr<PrefsDatabase> db = PrefsDatabase::open(path, loaded);
-    return std::unique_ptr<PrefsStore>(new PrefsStore(path, std::move(db), std::move(loaded)));
+    bool newer = false;
+    std::unique_ptr<PrefsDatabase> db = PrefsDatabase::open(path, loaded, &newer);
+    return std::unique_ptr<PrefsStore>(new PrefsStore(path, std::move(db), std::move(loaded), newer));
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
     return std::unique_ptr<PrefsStore>(new PrefsStore("", nullptr, {}));
 }
 
-PrefsStore::PrefsStore(std::string path, std::unique_ptr<PrefsDatabase> db, PrefsMap values)
-    : path_(std::move(path)), db_(std::move(db)), values_(std::move(values)) {}
+PrefsStore::PrefsStore(std::string path, std::unique_ptr<PrefsDatabase> db, PrefsMap values, bool readOnly)
+    : path_(std::move(path)), db_(std::move(db)), values_(std::move(values)), readOnly_(readOnly) {}
 
 PrefsStore::~PrefsStore() { flush(); }
 
