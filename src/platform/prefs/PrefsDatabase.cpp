@@ -209,7 +209,9 @@ Attempt prepareFile(sqlite3* db, FileContents& out) {
         if (loadRows(db, out.rows, out.bad, out.foreignKeys).outcome != Outcome::Ok) out.rows.clear();
         return {Outcome::Newer, ""};
     }
-    if (int rc = queryColumn(db, "PRAGMA quick_check", rows); rc != SQLITE_OK) return failed(db, rc, "checking");
+    // The full check, not quick_check: a damaged index passes that, and then every write to
+    // the file fails while reads look fine. The file is a few pages, so it costs little.
+    if (int rc = queryColumn(db, "PRAGMA integrity_check", rows); rc != SQLITE_OK) return failed(db, rc, "checking");
     if (rows.size() != 1 || rows[0] != "ok") return {Outcome::Damaged, "check failed: " + (rows.empty() ? "" : rows[0])};
 
     std::vector<std::string> objects, table;
@@ -357,11 +359,29 @@ PrefsDatabase::~PrefsDatabase() {
 }
 
 Result<void> PrefsDatabase::write(bool clearFirst, const PrefsMap& values, const std::set<std::string, std::less<>>& changed) {
-    if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return fail(std::string("starting: ") + sqlite3_errmsg(db_));
-    Result<void> written = writeRows(clearFirst, values, changed);
+    Result<void> written;
+    if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) written = fail(std::string("starting: ") + sqlite3_errmsg(db_));
+    if (written) written = writeRows(clearFirst, values, changed);
     if (written && exec(db_, "COMMIT") != SQLITE_OK) written = fail(std::string("committing: ") + sqlite3_errmsg(db_));
-    if (!written && !sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    if (!written) {
+        const int primary = sqlite3_errcode(db_) & 0xff;
+        damaged_ = damaged_ || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    }
     return written;
+}
+
+std::unique_ptr<PrefsDatabase> PrefsDatabase::replaceDamaged(const std::string& path) {
+    Result<std::string> moved = moveAside(path);
+    if (!moved) {
+        Log::error("prefs: " + path + " turned out damaged while saving and could not be moved aside (" + moved.error().text() +
+                   "); preferences are kept in memory only this run");
+        return nullptr;
+    }
+    Log::error("prefs: " + path + " turned out damaged while saving; moved it to " + moved.value() +
+               " and saving into a fresh file");
+    PrefsMap ignored;  // the caller's values are the ones to keep
+    return open(path, ignored);
 }
 
 Result<void> PrefsDatabase::writeRows(bool clearFirst, const PrefsMap& values, const std::set<std::string, std::less<>>& changed) {

@@ -34,6 +34,11 @@ public:
     // One committed transaction, synced to disk before it returns: clears the table first if
     // asked, then writes each changed key that is in `values` and deletes each one that is not.
     Result<void> write(bool clearFirst, const PrefsMap& values, const std::set<std::string, std::less<>>& changed);
+    // A write failed because the file is damaged (it passed the check at open, but SQLite
+    // found it malformed later): no later write to it can succeed.
+    bool damaged() const { return damaged_; }
+    // Moves the damaged file at path aside and opens a fresh, empty one (null: memory only).
+    static std::unique_ptr<PrefsDatabase> replaceDamaged(const std::string& path);
 
     ~PrefsDatabase();
     PrefsDatabase(const PrefsDatabase&) = delete;
@@ -47,6 +52,7 @@ private:
     sqlite3* db_;
     Statement upsert_;
     Statement erase_;
+    bool damaged_ = false;
 };
 
 }  // namespace tv

@@ -74,6 +74,15 @@ void PrefsStore::deleteAll() {
 void PrefsStore::flush() {
     if (db_ && (clearPending_ || !changed_.empty())) {
         Result<void> written = db_->write(clearPending_, values_, changed_);
+        if (!written && db_->damaged()) {
+            // What is in memory is the player's progress: all of it goes into a fresh file.
+            db_.reset();
+            db_ = PrefsDatabase::replaceDamaged(path_);
+            std::set<std::string, std::less<>> everything;
+            for (const auto& [key, value] : values_) everything.insert(key);
+            if (db_) written = db_->write(true, values_, everything);
+            else written = Result<void>();  // memory only from here on, as replaceDamaged has said
+        }
         if (!written) {
             Log::error("prefs: could not save " + path_ + " (" + written.error().text() + "); will retry at the next flush");
             return;

@@ -234,6 +234,22 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 struct PrefsDamageTest : PrefsFileTest, ::testing::WithParamInterface<DamageCase> {};
 
+// Makes the key index's root the table's own page, as a stray tool might: reads still work.
+void pointTheIndexAtTheTable(const std::string& path) {
+    rawSql(path,
+           "PRAGMA writable_schema = ON; UPDATE sqlite_master SET rootpage = 2 WHERE name = 'sqlite_autoindex_prefs_1';"
+           "PRAGMA writable_schema = OFF;");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const std::string bump = "PRAGMA schema_version = " + std::to_string(sqlite3_column_int(st, 0) + 1);
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_exec(db, bump.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
 // Enough rows that the table spans several pages.
 void fillStore(const std::string& path) {
     auto store = PrefsStore::open(path);
@@ -272,6 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
                        patchFile(p, 4096, std::string(4096, '\xab'));  // page 2: the table's root
                    }},
         DamageCase{"foreignSchema", [](const std::string& p) { rawSql(p, "CREATE TABLE scores (name TEXT, points INTEGER)"); }},
+        // Passes quick_check, but every write to it fails: the full check must catch it.
+        DamageCase{"indexPointsAtTheTable",
+                   [](const std::string& p) {
+                       PrefsStore::open(p)->setInt("level", 1);
+                       pointTheIndexAtTheTable(p);
+                   }},
         DamageCase{"sameVersionOtherTable",
                    [](const std::string& p) {
                        PrefsStore::open(p)->setInt("level", 1);
@@ -422,6 +444,24 @@ TEST_F(PrefsFileTest, ANewerVersionsFileIsReadButNeverWrittenOrMoved) {
         EXPECT_EQ(Log::count("was saved by a newer version of the game"), 2u) << c.name;
         EXPECT_TRUE(Log::contains("using it read-only: nothing is saved this run")) << c.name;
     }
+}
+
+TEST_F(PrefsFileTest, AFileDamagedWhileOpenIsMovedAsideAndEverythingSavedAfresh) {
+    auto store = PrefsStore::open(path);
+    store->setInt("level", 3);
+    store->setString("name", "Ann");
+    store->flush();
+    pointTheIndexAtTheTable(path);  // damaged behind the running game's back
+    store->setInt("level", 4);
+    store->flush();
+    EXPECT_TRUE(Log::contains("turned out damaged while saving; moved it to " + path + ".damaged-1"));
+    EXPECT_FALSE(Log::contains("will retry"));
+    store.reset();
+    auto reopened = PrefsStore::open(path);
+    EXPECT_TRUE(reopened->persistent());
+    EXPECT_EQ(reopened->getInt("level"), 4);
+    EXPECT_EQ(reopened->getString("name"), "Ann") << "values not changed since the last flush are kept too";
+    EXPECT_TRUE(fs::exists(path + ".damaged-1"));
 }
 
 }  // namespace
