@@ -105,6 +105,8 @@ TEST(KillDurability, EveryKilledRunLeavesAnIntactStoreWithItsLastFlushedLevel) {
         if (st.level > 0) lastOnDisk = st.level;
     }
     EXPECT_EQ(confirmedKills, kRuns / 2);
+    // No kill ever left a file the next start took for damaged and moved aside.
+    EXPECT_FALSE(fs::exists(db + ".damaged-1"));
     fs::remove_all(pattern);
 }
 
