@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

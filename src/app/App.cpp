@@ -9,7 +9,9 @@
 
 #include "app/GameSetup.h"
 #include "app/RegisterAll.h"
+#include "app/SaveNotice.h"
 #include "app/StateDump.h"
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputRecording.h"
@@ -25,6 +27,21 @@ std::string defaultDataDir() {
 }
 
 namespace {
+
+// A --scene given as a file (not a name from content/scenes) is checked before the loader
+// reads it whole: a folder, a device or a pipe, or a file past the read cap is one message.
+tv::Result<void> checkSceneFile(const std::string& scene) {
+    if (scene.find('/') == std::string::npos && !scene.ends_with(".json")) return {};
+    std::error_code ec;
+    auto status = std::filesystem::status(scene, ec);
+    if (ec) return {};  // missing: the loader says so
+    if (std::filesystem::is_directory(status)) return tv::fail("--scene: " + scene + ": is a folder, not a file");
+    if (!std::filesystem::is_regular_file(status)) return tv::fail("--scene: " + scene + ": not a regular file");
+    auto size = std::filesystem::file_size(scene, ec);
+    if (!ec && size > tv::kMaxReadBytes)
+        return tv::fail("--scene: " + scene + ": larger than " + tv::byteSizeText(tv::kMaxReadBytes) + "; not read");
+    return {};
+}
 
 bool displayAvailable() {
     const char* x = std::getenv("DISPLAY");
@@ -92,10 +109,15 @@ int runApp(const AppOptions& options) {
         std::fprintf(stderr, "tarvolin: no scene to start (content/scenes/build.json is empty)\n");
         return 1;
     }
+    if (auto c = checkSceneFile(opts.scene); !c) {
+        std::fprintf(stderr, "tarvolin: %s\n", c.error().text().c_str());
+        return 1;
+    }
     if (auto r = rt.scenes().loadSceneNow(first); !r) {
         std::fprintf(stderr, "tarvolin: %s\n", r.error().text().c_str());
         return 1;
     }
+    SaveNotice::showIfNeeded(rt, prefs.get());
 
     // Headless and replayed runs use a fixed frame time so they repeat exactly.
     const bool fixed = opts.fixedDt > 0 || opts.headless || replay;
@@ -111,6 +133,7 @@ int runApp(const AppOptions& options) {
         }
         rt.frame(dt);
         if (rt.quitRequested()) break;
+        if (recorder && recorder->failed()) break;  // a recording with holes is no recording
         if (opts.headless && opts.frames < 0 && !replay) {
             // A headless run without --frames runs until the game quits; do not spin a core.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -119,6 +142,12 @@ int runApp(const AppOptions& options) {
     }
 
     int code = finishGame(rt, opts);
+    if (recorder) {
+        if (auto closed = recorder->close(); !closed) {
+            std::fprintf(stderr, "tarvolin: %s\n", closed.error().text().c_str());
+            code = code ? code : 1;
+        }
+    }
     rt.shutdown();
     if (!opts.dumpStateFile.empty()) {
         if (auto w = writeStateDump(rt, opts.watch, opts.dumpStateFile); !w) {

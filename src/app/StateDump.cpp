@@ -1,6 +1,8 @@
 #include "app/StateDump.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -40,9 +42,16 @@ nlohmann::json buildStateDump(tv::Runtime& rt, const std::vector<std::string>& w
 
 tv::Result<void> writeStateDump(tv::Runtime& rt, const std::vector<std::string>& watch, const std::string& path) {
     std::string text = buildStateDump(rt, watch).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    auto cannot = [&] { return tv::fail("--dump-state: cannot write " + path + ": " + std::strerror(errno)); };
     std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return tv::fail("--dump-state: cannot write " + path);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    if (!f) return cannot();
+    // A full disk shows only at the flush or the close; each step is checked.
+    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+    if (!written) {
+        auto error = cannot();
+        std::fclose(f);
+        return error;
+    }
+    if (std::fclose(f) != 0) return cannot();
     return {};
 }

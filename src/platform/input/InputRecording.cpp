@@ -1,9 +1,13 @@
 #include "platform/input/InputRecording.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/BoundedRead.h"
+#include "platform/core/Log.h"
 
 namespace tv {
 
@@ -76,25 +80,40 @@ Result<InputFrame> inputFrameFromJson(const json& j) {
 
 Result<std::unique_ptr<InputRecorder>> InputRecorder::open(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return fail("--record: cannot write " + path);
-    return std::unique_ptr<InputRecorder>(new InputRecorder(f));
+    if (!f) return fail("--record: cannot write " + path + ": " + std::strerror(errno));
+    return std::unique_ptr<InputRecorder>(new InputRecorder(f, path));
 }
 
 InputRecorder::~InputRecorder() {
-    if (file_) std::fclose(file_);
+    if (auto closed = close(); !closed) Log::error(closed.error().text());
+}
+
+void InputRecorder::noteFailure() {
+    if (error_.empty()) error_ = "--record: cannot write " + path_ + ": " + std::strerror(errno);
 }
 
 void InputRecorder::write(const InputFrame& frame) {
+    if (!file_ || failed()) return;
     std::string line = inputFrameToJson(frame, frame_++).dump() + "\n";
-    std::fwrite(line.data(), 1, line.size(), file_);
+    // Flushed per frame so a full disk shows at once, not at the end of the run.
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) noteFailure();
+}
+
+Result<void> InputRecorder::close() {
+    if (file_) {
+        if (std::fflush(file_) != 0) noteFailure();
+        if (std::fclose(file_) != 0) noteFailure();
+        file_ = nullptr;
+    }
+    if (!failed() || reported_) return {};
+    reported_ = true;  // one message, whether the caller or the destructor closes
+    return fail(error_);
 }
 
 Result<std::unique_ptr<ReplayDevice>> ReplayDevice::open(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return fail("--replay: cannot read " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return fromText(ss.str(), path);
+    auto text = readBoundedFile(path);
+    if (!text) return fail("--replay: " + text.error().text());
+    return fromText(*text, path);
 }
 
 Result<std::unique_ptr<ReplayDevice>> ReplayDevice::fromText(const std::string& text, const std::string& label) {

@@ -17,20 +17,29 @@ namespace tv {
 nlohmann::json inputFrameToJson(const InputFrame& frame, uint64_t index);
 Result<InputFrame> inputFrameFromJson(const nlohmann::json& j);
 
+// Writes are checked: after the first failed one (a full disk) nothing more is written and
+// failed() says so; close() reports it, or a failure of the last flush, as one message.
 class InputRecorder {
 public:
     static Result<std::unique_ptr<InputRecorder>> open(const std::string& path);
     ~InputRecorder();
     void write(const InputFrame& frame);
+    bool failed() const { return !error_.empty(); }
+    Result<void> close();
 
 private:
-    explicit InputRecorder(std::FILE* f) : file_(f) {}
+    InputRecorder(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) {}
+    void noteFailure();
     std::FILE* file_;
+    std::string path_;
+    std::string error_;
+    bool reported_ = false;
     uint64_t frame_ = 0;
 };
 
 class ReplayDevice : public InputDevice {
 public:
+    // Reads at most kMaxReadBytes; a folder, an unreadable or a larger file is refused.
     static Result<std::unique_ptr<ReplayDevice>> open(const std::string& path);
     static Result<std::unique_ptr<ReplayDevice>> fromText(const std::string& text, const std::string& label);
     void poll(InputFrame& frame) override;

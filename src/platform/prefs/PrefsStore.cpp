@@ -21,16 +21,17 @@ double dumpable(float f) {
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
     PrefsMap loaded;
-    std::unique_ptr<PrefsDatabase> db = PrefsDatabase::open(path, loaded);
-    return std::unique_ptr<PrefsStore>(new PrefsStore(path, std::move(db), std::move(loaded)));
+    bool newer = false;
+    std::unique_ptr<PrefsDatabase> db = PrefsDatabase::open(path, loaded, &newer);
+    return std::unique_ptr<PrefsStore>(new PrefsStore(path, std::move(db), std::move(loaded), newer));
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
     return std::unique_ptr<PrefsStore>(new PrefsStore("", nullptr, {}));
 }
 
-PrefsStore::PrefsStore(std::string path, std::unique_ptr<PrefsDatabase> db, PrefsMap values)
-    : path_(std::move(path)), db_(std::move(db)), values_(std::move(values)) {}
+PrefsStore::PrefsStore(std::string path, std::unique_ptr<PrefsDatabase> db, PrefsMap values, bool readOnly)
+    : path_(std::move(path)), db_(std::move(db)), values_(std::move(values)), readOnly_(readOnly) {}
 
 PrefsStore::~PrefsStore() { flush(); }
 
@@ -73,6 +74,15 @@ void PrefsStore::deleteAll() {
 void PrefsStore::flush() {
     if (db_ && (clearPending_ || !changed_.empty())) {
         Result<void> written = db_->write(clearPending_, values_, changed_);
+        if (!written && db_->damaged()) {
+            // What is in memory is the player's progress: all of it goes into a fresh file.
+            db_.reset();
+            db_ = PrefsDatabase::replaceDamaged(path_);
+            std::set<std::string, std::less<>> everything;
+            for (const auto& [key, value] : values_) everything.insert(key);
+            if (db_) written = db_->write(true, values_, everything);
+            else written = Result<void>();  // memory only from here on, as replaceDamaged has said
+        }
         if (!written) {
             Log::error("prefs: could not save " + path_ + " (" + written.error().text() + "); will retry at the next flush");
             return;

@@ -9,8 +9,10 @@
 // replaces it.
 //
 // Never throws and never crashes on a bad file: a damaged database is moved aside with one
-// error line and the store starts empty; if no file can be made at all it logs one error and
-// keeps working in memory. Main thread only. Does not know the game's keys.
+// error line and the store starts empty; one bad row is repaired or dropped alone; if no file
+// can be made at all it logs one error and keeps working in memory. A file saved by a newer
+// version of the game is read into memory and left untouched (readOnly()). Main thread only.
+// Does not know the game's keys.
 #pragma once
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -51,9 +53,10 @@ public:
     nlohmann::json toJson() const;
     const std::string& path() const { return path_; }  // empty for openInMemory()
     bool persistent() const { return db_ != nullptr; }  // false when kept in memory only
+    bool readOnly() const { return readOnly_; }         // a newer version's file, read but not written
 
 private:
-    PrefsStore(std::string path, std::unique_ptr<PrefsDatabase> db, PrefsMap values);
+    PrefsStore(std::string path, std::unique_ptr<PrefsDatabase> db, PrefsMap values, bool readOnly = false);
     void put(const std::string& key, PrefsValue value);
     template <class T>
     T get(const std::string& key, const T& def) const;
@@ -63,6 +66,7 @@ private:
     PrefsMap values_;
     std::set<std::string, std::less<>> changed_;  // set or deleted since the last flush
     bool clearPending_ = false;                   // deleteAll since the last flush
+    bool readOnly_ = false;
 };
 
 }  // namespace tv

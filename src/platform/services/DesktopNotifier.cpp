@@ -14,6 +14,16 @@ namespace tv {
 namespace {
 
 constexpr std::chrono::milliseconds kHelperTimeout{3000};
+constexpr std::string_view kUnitPrefix = "tarvolin-reminder-";
+
+// An optional '-' and 1 to 19 digits, as std::to_string writes an int or int64_t.
+bool integerText(std::string_view s) {
+    if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+    if (s.empty() || s.size() > 19) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
 
 // notify-send's arguments after the program: options, then "--" so a title that starts
 // with '-' stays a title.
@@ -52,7 +62,7 @@ Result<void> DesktopNotifier::show(const Reminder& r) {
 Result<std::string> DesktopNotifier::handOff(const Reminder& r, int64_t delayMs) {
     if (!canHandOff()) return fail("the session cannot keep a timer");
     // The id and due time make the name unique, so an old timer never blocks a new one.
-    const std::string unit = "tarvolin-reminder-" + std::to_string(r.id) + "-" + std::to_string(r.dueMs);
+    const std::string unit = unitName(r.id, r.dueMs);
     const int64_t seconds = delayMs <= 0 ? 1 : (delayMs + 999) / 1000;
     std::vector<std::string> a{systemdRun_,
                                "--user",
@@ -60,7 +70,8 @@ Result<std::string> DesktopNotifier::handOff(const Reminder& r, int64_t delayMs)
                                "--collect",
                                "--unit=" + unit,
                                "--on-active=" + std::to_string(seconds) + "s",
-                               "--timer-property=AccuracySec=1s"};
+                               "--timer-property=AccuracySec=1s",
+                               "--"};  // the command that follows is never read as options
     for (auto& s : notifyArgs(notifySend_, r)) a.push_back(s);
     auto code = launcher_.run(a, kHelperTimeout);
     if (!code) return code.error();
@@ -70,8 +81,25 @@ Result<std::string> DesktopNotifier::handOff(const Reminder& r, int64_t delayMs)
 
 void DesktopNotifier::withdraw(const std::string& unit) {
     if (unit.empty() || systemctl_.empty()) return;
-    auto code = launcher_.run({systemctl_, "--user", "stop", unit + ".timer"}, kHelperTimeout);
+    if (!isUnitName(unit)) {
+        Log::warning("reminder timer not stopped: not a timer name of ours");
+        return;
+    }
+    auto code = launcher_.run({systemctl_, "--user", "stop", "--", unit + ".timer"}, kHelperTimeout);
     if (!code) Log::warning("reminder timer " + unit + " not stopped: " + code.error().text());
+}
+
+std::string DesktopNotifier::unitName(int id, int64_t dueMs) {
+    return std::string(kUnitPrefix) + std::to_string(id) + "-" + std::to_string(dueMs);
+}
+
+bool DesktopNotifier::isUnitName(std::string_view name) {
+    if (name.substr(0, kUnitPrefix.size()) != kUnitPrefix) return false;
+    name.remove_prefix(kUnitPrefix.size());
+    // "<id>-<due>", either part possibly negative: the separator is the first '-' after
+    // the id's first character.
+    size_t dash = name.find('-', 1);
+    return dash != std::string_view::npos && integerText(name.substr(0, dash)) && integerText(name.substr(dash + 1));
 }
 
 }  // namespace tv

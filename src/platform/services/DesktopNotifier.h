@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Result.h"
 #include "platform/services/Reminder.h"
@@ -28,8 +29,13 @@ public:
     Result<void> show(const Reminder& r);
     // A session timer that runs notify-send after `delayMs`; returns its unit name.
     Result<std::string> handOff(const Reminder& r, int64_t delayMs);
-    // Stops a handed-off timer (nothing happens if it has already fired).
+    // Stops a handed-off timer (nothing happens if it has already fired). A name that is not
+    // one handOff() makes is refused with a warning: it may come from a tampered file.
     void withdraw(const std::string& unit);
+
+    // The timer names handOff() makes, and only those: "tarvolin-reminder-<id>-<due ms>".
+    static std::string unitName(int id, int64_t dueMs);
+    static bool isUnitName(std::string_view name);
 
     static constexpr const char* kAppName = "Tarvolin";
 

@@ -1,7 +1,9 @@
 #include "platform/services/EventRecorder.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -88,9 +90,15 @@ void EventRecorder::writeLine(const RecordedEvent& e) {
         else appendQuoted(line_, std::get<std::string>(v));
     }
     line_ += "}}\n";
-    std::fwrite(line_.data(), 1, line_.size(), file_);
     // Each line reaches the OS at once: a crash must not lose the report before it.
-    std::fflush(file_);
+    if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size() || std::fflush(file_) != 0) {
+        // A full disk: say so once and keep the rest in memory, as when the file cannot be opened.
+        Log::warning(recipient_ + ": cannot write the event file " + path_ + " (" + std::strerror(errno) +
+                     "); keeping events in memory");
+        std::fclose(file_);
+        file_ = nullptr;
+        openFailed_ = true;
+    }
 }
 
 size_t EventRecorder::count(std::string_view name) const {

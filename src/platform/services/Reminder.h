@@ -23,6 +23,7 @@ struct Reminder {
     std::string channel = "default";
     std::string sessionUnit;                    // the desktop timer that shows it while the game is closed
     int64_t shownAtMs = 0;                      // when it was shown (shown list only)
+    bool operator==(const Reminder&) const = default;
 };
 
 }  // namespace tv

@@ -1,11 +1,19 @@
 #include "platform/services/ReminderFile.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/BoundedRead.h"
+#include "platform/core/Log.h"
+#include "platform/services/DesktopNotifier.h"
 
 namespace tv {
 
@@ -29,23 +37,105 @@ json toJson(const Reminder& r) {
             {"shown_at", r.shownAtMs}};
 }
 
-// Throws json errors on a wrong type; the caller turns them into one message.
-Reminder fromJson(const json& j) {
+// A whole number within [lo, hi], or nothing: a float or an out-of-range number would not
+// convert safely.
+std::optional<int64_t> wholeNumber(const json& v, int64_t lo, int64_t hi) {
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+        int64_t n = v.get<int64_t>();
+        if (n >= lo && n <= hi) return n;
+    } else if (v.is_number_unsigned()) {
+        uint64_t n = v.get<uint64_t>();
+        if (hi >= 0 && n <= static_cast<uint64_t>(hi)) return static_cast<int64_t>(n);
+    }
+    return std::nullopt;
+}
+
+// The first field of the wrong type, named: "reminder 1: title: expected text".
+Result<Reminder> fromJson(const json& j) {
     Reminder r;
-    r.id = j.at("id").get<int>();
-    r.dueMs = j.at("due").get<int64_t>();
-    r.title = j.value("title", "");
-    r.message = j.value("message", "");
-    if (j.contains("accent")) r.accent = j.at("accent").get<std::array<int, 4>>();
-    r.sound = j.value("sound", true);
-    r.vibrate = j.value("vibrate", true);
-    r.lights = j.value("lights", true);
-    r.largeIcon = j.value("large_icon", "");
-    r.soundName = j.value("sound_name", "");
-    r.channel = j.value("channel", "default");
-    r.sessionUnit = j.value("session_unit", "");
-    r.shownAtMs = j.value("shown_at", int64_t{0});
+    constexpr int64_t kIntMin = std::numeric_limits<int>::min(), kIntMax = std::numeric_limits<int>::max();
+    constexpr int64_t kTimeMax = std::numeric_limits<int64_t>::max(), kTimeMin = std::numeric_limits<int64_t>::min();
+    auto id = j.contains("id") ? wholeNumber(j.at("id"), kIntMin, kIntMax) : std::nullopt;
+    if (!id) return fail("id: expected a whole number");
+    r.id = static_cast<int>(*id);
+    auto due = j.contains("due") ? wholeNumber(j.at("due"), kTimeMin, kTimeMax) : std::nullopt;
+    if (!due) return fail("reminder " + std::to_string(r.id) + ": due: expected a whole number");
+    r.dueMs = *due;
+    const std::string where = "reminder " + std::to_string(r.id) + ": ";
+    std::string wrong;
+    auto text = [&](const char* name, std::string& out) {
+        if (!j.contains(name) || !wrong.empty()) return;
+        if (j.at(name).is_string()) out = j.at(name).get<std::string>();
+        else wrong = std::string(name) + ": expected text";
+    };
+    auto flag = [&](const char* name, bool& out) {
+        if (!j.contains(name) || !wrong.empty()) return;
+        if (j.at(name).is_boolean()) out = j.at(name).get<bool>();
+        else wrong = std::string(name) + ": expected true or false";
+    };
+    text("title", r.title);
+    text("message", r.message);
+    if (j.contains("accent")) {
+        const json& a = j.at("accent");
+        if (!a.is_array() || a.size() != 4) return fail(where + "accent: expected 4 numbers 0..255");
+        for (size_t i = 0; i < 4; ++i) {
+            auto c = wholeNumber(a[i], 0, 255);
+            if (!c) return fail(where + "accent: expected 4 numbers 0..255");
+            r.accent[i] = static_cast<int>(*c);
+        }
+    }
+    flag("sound", r.sound);
+    flag("vibrate", r.vibrate);
+    flag("lights", r.lights);
+    text("large_icon", r.largeIcon);
+    text("sound_name", r.soundName);
+    text("channel", r.channel);
+    text("session_unit", r.sessionUnit);
+    if (!wrong.empty()) return fail(where + wrong);
+    if (j.contains("shown_at")) {
+        auto shown = wholeNumber(j.at("shown_at"), kTimeMin, kTimeMax);
+        if (!shown) return fail(where + "shown_at: expected a whole number");
+        r.shownAtMs = *shown;
+    }
     return r;
+}
+
+Error systemError(const std::string& what) { return fail(what + ": " + std::strerror(errno)); }
+
+// The whole text in a fresh file, on disk before this returns.
+Result<void> writeSynced(const std::string& path, const std::string& text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return systemError(path + ": cannot write");
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Error e = systemError(path + ": cannot write");
+            ::close(fd);
+            return e;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        Error e = systemError(path + ": cannot sync");
+        ::close(fd);
+        return e;
+    }
+    if (::close(fd) != 0) return systemError(path + ": cannot write");
+    return {};
+}
+
+Result<void> syncFolderOf(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return systemError(folder + ": cannot sync the folder");
+    int rc = ::fsync(fd);
+    Error e = rc != 0 ? systemError(folder + ": cannot sync the folder") : Error{};
+    ::close(fd);
+    if (rc != 0) return e;
+    return {};
 }
 
 }  // namespace
@@ -53,41 +143,51 @@ Reminder fromJson(const json& j) {
 Result<ReminderBook> readReminderFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return ReminderBook{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(path + ": cannot read");
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail(path + ": not a JSON object");
+    auto text = readBoundedFile(path);
+    if (!text) return text.error();
+    return parseReminderFile(*text, path);
+}
+
+Result<ReminderBook> parseReminderFile(const std::string& text, const std::string& label) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return fail(label + ": not a JSON object");
     ReminderBook book;
-    try {
-        for (const char* list : {"pending", "shown"}) {
-            if (!doc.contains(list)) continue;
-            auto& into = std::string_view(list) == "pending" ? book.pending : book.shown;
-            for (auto& e : doc.at(list)) into.push_back(fromJson(e));
+    for (const char* list : {"pending", "shown"}) {
+        if (!doc.contains(list)) continue;
+        if (!doc.at(list).is_array()) return fail(label + ": " + list + ": expected a list");
+        auto& into = std::string_view(list) == "pending" ? book.pending : book.shown;
+        for (auto& e : doc.at(list)) {
+            if (!e.is_object()) return fail(label + ": " + list + ": expected objects");
+            auto r = fromJson(e);
+            if (!r) return fail(label + ": " + list + ": " + r.error().text());
+            into.push_back(std::move(*r));
         }
-    } catch (const json::exception& e) {
-        return fail(path + ": " + e.what());
     }
+    for (auto* list : {&book.pending, &book.shown})
+        for (Reminder& r : *list)
+            if (!r.sessionUnit.empty() && !DesktopNotifier::isUnitName(r.sessionUnit)) {
+                Log::warning(label + ": reminder " + std::to_string(r.id) + ": session_unit is not a timer name of ours; ignored");
+                r.sessionUnit.clear();
+            }
     return book;
 }
 
-Result<void> writeReminderFile(const std::string& path, const ReminderBook& book) {
+std::string reminderFileText(const ReminderBook& book) {
     json doc = {{"pending", json::array()}, {"shown", json::array()}};
     for (auto& r : book.pending) doc["pending"].push_back(toJson(r));
     for (auto& r : book.shown) doc["shown"].push_back(toJson(r));
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+Result<void> writeReminderFile(const std::string& path, const ReminderBook& book) {
+    const std::string text = reminderFileText(book);
     const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return fail(temp + ": cannot write");
-        out << doc.dump(2) << '\n';
-        out.flush();
-        if (!out) return fail(temp + ": cannot write");
-    }
+    if (auto w = writeSynced(temp, text); !w) return w;
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) return fail(path + ": cannot replace: " + ec.message());
-    return {};
+    // The rename is only durable once the folder's entry is on disk too.
+    return syncFolderOf(path);
 }
 
 }  // namespace tv

@@ -1,10 +1,12 @@
 #include "platform/services/ServiceConfig.h"
 
-#include <fstream>
+#include <climits>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/BoundedRead.h"
 
 namespace tv {
 
@@ -33,7 +35,10 @@ public:
         const json* v = take(name, false);
         if (!v) return;
         if (!v->is_number_integer()) return bad(name, "expected integer, got " + kind(*v));
-        long long n = v->get<long long>();
+        // Above the signed range a number would wrap round into it.
+        long long n = v->is_number_unsigned() && v->get<unsigned long long>() > static_cast<unsigned long long>(hi)
+                          ? static_cast<long long>(hi) + 1
+                          : v->get<long long>();
         if (n < lo || n > hi) return bad(name, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
         out = static_cast<int>(n);
     }
@@ -52,7 +57,9 @@ public:
         std::vector<int> codes;
         for (auto& e : *v) {
             if (!e.is_number_integer()) return bad(name, "expected a non-empty list of integers");
-            codes.push_back(e.get<int>());
+            long long code = e.is_number_unsigned() && e.get<unsigned long long>() > INT_MAX ? LLONG_MAX : e.get<long long>();
+            if (code < INT_MIN || code > INT_MAX) return bad(name, "expected a non-empty list of integers");
+            codes.push_back(static_cast<int>(code));
         }
         out = std::move(codes);
     }
@@ -162,13 +169,15 @@ Result<ServiceConfig> parseServiceConfig(const json& doc, const std::string& sou
 }
 
 Result<ServiceConfig> loadServiceConfig(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(path + ": cannot open the config file");
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) return fail(path + ": not valid JSON");
-    return parseServiceConfig(doc, path);
+    auto text = readBoundedFile(path);
+    if (!text) return text.error();
+    return parseServiceConfigText(*text, path);
+}
+
+Result<ServiceConfig> parseServiceConfigText(const std::string& text, const std::string& source) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return fail(source + ": not valid JSON");
+    return parseServiceConfig(doc, source);
 }
 
 }  // namespace tv

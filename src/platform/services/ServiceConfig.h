@@ -42,8 +42,10 @@ struct ServiceConfig {
 
 constexpr size_t kAdSdkKeyLength = 86;
 
-// Reads and checks the file. The error text is "FILE: field: what is wrong".
+// Reads (at most kMaxReadBytes) and checks the file. The error text is "FILE: field: what is wrong".
 Result<ServiceConfig> loadServiceConfig(const std::string& path);
+// The same from the file's text; `source` names it in errors.
+Result<ServiceConfig> parseServiceConfigText(const std::string& text, const std::string& source);
 // The same from parsed JSON; `source` names it in errors.
 Result<ServiceConfig> parseServiceConfig(const nlohmann::json& doc, const std::string& source);
 

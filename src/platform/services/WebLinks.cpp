@@ -66,6 +66,8 @@ bool WebLinks::open(const std::string& address) {
         Log::info("web link not opened in a run without a window: " + address);
         return false;
     }
+    // No "--" here, unlike every other program we start: xdg-open refuses any argument that
+    // starts with '-', that one included. checkAddress has made sure it starts with https://.
     if (auto r = launcher_.start({kOpener, address}); !r) {
         Log::warning("web link not opened: " + r.error().text());
         return false;

@@ -234,6 +234,22 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 struct PrefsDamageTest : PrefsFileTest, ::testing::WithParamInterface<DamageCase> {};
 
+// Makes the key index's root the table's own page, as a stray tool might: reads still work.
+void pointTheIndexAtTheTable(const std::string& path) {
+    rawSql(path,
+           "PRAGMA writable_schema = ON; UPDATE sqlite_master SET rootpage = 2 WHERE name = 'sqlite_autoindex_prefs_1';"
+           "PRAGMA writable_schema = OFF;");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const std::string bump = "PRAGMA schema_version = " + std::to_string(sqlite3_column_int(st, 0) + 1);
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_exec(db, bump.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
 // Enough rows that the table spans several pages.
 void fillStore(const std::string& path) {
     auto store = PrefsStore::open(path);
@@ -272,15 +288,16 @@ INSTANTIATE_TEST_SUITE_P(
                        patchFile(p, 4096, std::string(4096, '\xab'));  // page 2: the table's root
                    }},
         DamageCase{"foreignSchema", [](const std::string& p) { rawSql(p, "CREATE TABLE scores (name TEXT, points INTEGER)"); }},
-        DamageCase{"newerVersion",
+        // Passes quick_check, but every write to it fails: the full check must catch it.
+        DamageCase{"indexPointsAtTheTable",
                    [](const std::string& p) {
                        PrefsStore::open(p)->setInt("level", 1);
-                       rawSql(p, "PRAGMA user_version = 2");
+                       pointTheIndexAtTheTable(p);
                    }},
-        DamageCase{"valueOfWrongType",
+        DamageCase{"sameVersionOtherTable",
                    [](const std::string& p) {
                        PrefsStore::open(p)->setInt("level", 1);
-                       rawSql(p, "UPDATE prefs SET value = 'x' WHERE key = 'level'");
+                       rawSql(p, "DROP TABLE prefs; CREATE TABLE prefs (key TEXT, value)");
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -309,6 +326,142 @@ TEST_F(PrefsFileTest, UnusableFolderKeepsWorkingInMemory) {
     store->flush();
     EXPECT_EQ(store->getInt("level"), 5);
     EXPECT_EQ(Log::count("prefs:"), 1u);
+}
+
+// One bad row among good ones: that row alone is repaired (when its value plainly means one)
+// or dropped, its key named in the log; the good rows stay and the file stays where it is.
+struct BadRowCase {
+    const char* name;
+    const char* sql;           // damages the row of key 'k' (or adds a row)
+    const char* message;       // the one warning, after "prefs: <path>: "
+    std::function<void(const PrefsStore&)> expectK;
+};
+
+void PrintTo(const BadRowCase& c, std::ostream* os) { *os << c.name; }
+
+struct PrefsBadRowTest : PrefsFileTest, ::testing::WithParamInterface<BadRowCase> {};
+
+void expectGone(const PrefsStore& s) { EXPECT_FALSE(s.hasKey("k")); }
+
+TEST_P(PrefsBadRowTest, RepairsOrDropsOnlyThatRowAndNamesItsKey) {
+    const BadRowCase& c = GetParam();
+    {
+        auto store = PrefsStore::open(path);
+        store->setInt("level", 7);
+        store->setFloat("volume", 0.5f);
+        store->setString("name", "Ann");
+        store->setInt("k", 1);
+    }
+    rawSql(path, c.sql);
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        auto store = PrefsStore::open(path);
+        EXPECT_TRUE(store->persistent());
+        EXPECT_EQ(store->getInt("level"), 7);
+        EXPECT_EQ(store->getFloat("volume"), 0.5f);
+        EXPECT_EQ(store->getString("name"), "Ann");
+        c.expectK(*store);
+        // The fix reached the file: the second open finds nothing more to say.
+        EXPECT_EQ(Log::count("prefs:"), 1u) << (Log::lines().empty() ? "" : Log::lines().back());
+        EXPECT_TRUE(Log::contains("prefs: " + path + ": " + c.message)) << (Log::lines().empty() ? "" : Log::lines().back());
+        EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PrefsBadRowTest,
+    ::testing::Values(
+        BadRowCase{"textWhereIntBelongs", "UPDATE prefs SET value = 'seven' WHERE key = 'k'",
+                   "key 'k' held text where an int belongs; dropped it, kept the other rows", expectGone},
+        BadRowCase{"numberAsTextInt", "UPDATE prefs SET value = '12' WHERE key = 'k'",
+                   "key 'k' held text where an int belongs; repaired it, kept the other rows",
+                   [](const PrefsStore& s) { EXPECT_EQ(s.getInt("k", -1), 12); }},
+        BadRowCase{"wholeRealInt", "UPDATE prefs SET value = 2.0 WHERE key = 'k'",
+                   "key 'k' held a real number where an int belongs; repaired it, kept the other rows",
+                   [](const PrefsStore& s) { EXPECT_EQ(s.getInt("k", -1), 2); }},
+        BadRowCase{"fractionInt", "UPDATE prefs SET value = 2.5 WHERE key = 'k'",
+                   "key 'k' held a real number where an int belongs; dropped it, kept the other rows", expectGone},
+        BadRowCase{"intOutOfRange", "UPDATE prefs SET value = 4294967296 WHERE key = 'k'",
+                   "key 'k' held an int out of range; dropped it, kept the other rows", expectGone},
+        BadRowCase{"nullInt", "UPDATE prefs SET value = NULL WHERE key = 'k'",
+                   "key 'k' held nothing where an int belongs; dropped it, kept the other rows", expectGone},
+        BadRowCase{"blobInt", "UPDATE prefs SET value = x'00ff' WHERE key = 'k'",
+                   "key 'k' held a blob where an int belongs; dropped it, kept the other rows", expectGone},
+        BadRowCase{"blobText", "UPDATE prefs SET type = 'text', value = x'00ff' WHERE key = 'k'",
+                   "key 'k' held a blob where text belongs; dropped it, kept the other rows", expectGone},
+        BadRowCase{"numberText", "UPDATE prefs SET type = 'text', value = 42 WHERE key = 'k'",
+                   "key 'k' held an integer where text belongs; repaired it, kept the other rows",
+                   [](const PrefsStore& s) { EXPECT_EQ(s.getString("k"), "42"); }},
+        BadRowCase{"textFloat", "UPDATE prefs SET type = 'float', value = '0.25' WHERE key = 'k'",
+                   "key 'k' held text where a float belongs; repaired it, kept the other rows",
+                   [](const PrefsStore& s) { EXPECT_EQ(s.getFloat("k"), 0.25f); }},
+        BadRowCase{"integerFloat", "UPDATE prefs SET type = 'float', value = 3 WHERE key = 'k'",
+                   "key 'k' held an integer where a float belongs; repaired it, kept the other rows",
+                   [](const PrefsStore& s) { EXPECT_EQ(s.getFloat("k"), 3.0f); }},
+        BadRowCase{"wordFloat", "UPDATE prefs SET type = 'float', value = 'loud' WHERE key = 'k'",
+                   "key 'k' held text where a float belongs; dropped it, kept the other rows", expectGone},
+        BadRowCase{"unknownType", "UPDATE prefs SET type = 'vector' WHERE key = 'k'",
+                   "key 'k' held an unknown type; dropped it, kept the other rows", expectGone},
+        BadRowCase{"typeIsABlob", "UPDATE prefs SET type = x'01' WHERE key = 'k'",
+                   "key 'k' held a type that is a blob; dropped it, kept the other rows", expectGone},
+        BadRowCase{"oddKeyNamedSafely", "DELETE FROM prefs WHERE key = 'k'; INSERT INTO prefs VALUES ('k' || char(10) || 'x', 'int', 'y')",
+                   "key 'k\\x0ax' held text where an int belongs; dropped it, kept the other rows",
+                   [](const PrefsStore& s) { EXPECT_EQ(s.keys().size(), 3u); }},
+        BadRowCase{"keyIsABlob", "INSERT INTO prefs VALUES (x'6b6b', 'int', 3)",
+                   "dropped 1 row(s) whose key is not text, kept the other rows",
+                   [](const PrefsStore& s) { EXPECT_EQ(s.getInt("k", -1), 1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file from a newer version of the game: read into memory, never written, never moved.
+struct NewerCase {
+    const char* name;
+    const char* sql;
+    int level;  // what this version can still read; -1: nothing
+};
+
+TEST_F(PrefsFileTest, ANewerVersionsFileIsReadButNeverWrittenOrMoved) {
+    const NewerCase cases[] = {
+        {"sameTable", "PRAGMA user_version = 2", 7},
+        {"otherTable", "DROP TABLE prefs; CREATE TABLE settings (k, v); PRAGMA user_version = 9", -1},
+        {"moreColumns", "ALTER TABLE prefs ADD COLUMN scope TEXT; PRAGMA user_version = 3", 7},
+    };
+    for (const NewerCase& c : cases) {
+        fs::remove_all(fs::path(path).parent_path());
+        Log::clear();
+        PrefsStore::open(path)->setInt("level", 7);
+        rawSql(path, c.sql);
+        const std::string before = readFile(path);
+        for (int run = 0; run < 2; ++run) {
+            auto store = PrefsStore::open(path);
+            EXPECT_TRUE(store->readOnly()) << c.name;
+            EXPECT_FALSE(store->persistent()) << c.name;
+            EXPECT_EQ(store->getInt("level", -1), c.level) << c.name;
+            store->setInt("level", 9);  // kept for this run only
+            store->deleteAll();
+            store->flush();
+        }
+        EXPECT_EQ(readFile(path), before) << c.name << ": the file was written";
+        EXPECT_FALSE(fs::exists(path + ".damaged-1")) << c.name;
+        EXPECT_EQ(Log::count("was saved by a newer version of the game"), 2u) << c.name;
+        EXPECT_TRUE(Log::contains("using it read-only: nothing is saved this run")) << c.name;
+    }
+}
+
+TEST_F(PrefsFileTest, AFileDamagedWhileOpenIsMovedAsideAndEverythingSavedAfresh) {
+    auto store = PrefsStore::open(path);
+    store->setInt("level", 3);
+    store->setString("name", "Ann");
+    store->flush();
+    pointTheIndexAtTheTable(path);  // damaged behind the running game's back
+    store->setInt("level", 4);
+    store->flush();
+    EXPECT_TRUE(Log::contains("turned out damaged while saving; moved it to " + path + ".damaged-1"));
+    EXPECT_FALSE(Log::contains("will retry"));
+    store.reset();
+    auto reopened = PrefsStore::open(path);
+    EXPECT_TRUE(reopened->persistent());
+    EXPECT_EQ(reopened->getInt("level"), 4);
+    EXPECT_EQ(reopened->getString("name"), "Ann") << "values not changed since the last flush are kept too";
+    EXPECT_TRUE(fs::exists(path + ".damaged-1"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "support/TempDir.h"
+#include "platform/core/Log.h"
+#include "platform/services/EventRecorder.h"
 #include "platform/services/LocalAnalyticsSdk.h"
 
 namespace {
@@ -68,6 +70,16 @@ TEST(EventRecorder, EachEventIsOneJsonLineWithItsParameters) {
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(nlohmann::json::parse(line)["params"]["text"], "say \"hi\"\n\\ \x01 é");
     EXPECT_FALSE(std::getline(in, line));
+}
+
+TEST(EventRecorder, AFullDiskIsSaidOnceAndTheEventsStayInMemory) {
+    tv::Log::setEcho(false);
+    tv::Log::clear();
+    tv::EventRecorder recorder("analytics", "/dev/full");
+    for (int i = 0; i < 3; ++i) recorder.record("level_start", {{"level", i}});
+    EXPECT_EQ(tv::Log::count("analytics: cannot write the event file /dev/full (No space left on device)"), 1u);
+    ASSERT_EQ(recorder.events().size(), 3u);
+    EXPECT_EQ(recorder.last("level_start")->params.at("level"), tv::EventValue(2));
 }
 
 }  // namespace

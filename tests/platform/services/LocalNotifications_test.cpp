@@ -4,12 +4,14 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/LocalNotifications.h"
 #include "support/RecordingLauncher.h"
+#include "platform/services/ReminderFile.h"
 
 namespace {
 
@@ -135,7 +137,7 @@ TEST(LocalNotifications, HandsRemindersToTheSessionsTimersAndWithdrawsThem) {
     const std::string unit = "tarvolin-reminder-1-" + std::to_string(kStart + 24 * kHour);
     EXPECT_EQ(w.launcher.ran[0],
               (std::vector<std::string>{"/usr/bin/systemd-run", "--user", "--quiet", "--collect", "--unit=" + unit,
-                                        "--on-active=86400s", "--timer-property=AccuracySec=1s",
+                                        "--on-active=86400s", "--timer-property=AccuracySec=1s", "--",
                                         "/usr/bin/notify-send", "--app-name=Tarvolin", "--icon=app_icon", "--",
                                         "Tarvolin!", "Play exciting new levels"}));
     EXPECT_EQ(notes.findPending(1)->sessionUnit, unit);
@@ -145,7 +147,7 @@ TEST(LocalNotifications, HandsRemindersToTheSessionsTimersAndWithdrawsThem) {
     EXPECT_EQ(notes.deliverDue(), 1);
     EXPECT_TRUE(w.launcher.started.empty());
     notes.cancel(1);
-    EXPECT_EQ(w.launcher.ran.back(), (std::vector<std::string>{"/usr/bin/systemctl", "--user", "stop", unit + ".timer"}));
+    EXPECT_EQ(w.launcher.ran.back(), (std::vector<std::string>{"/usr/bin/systemctl", "--user", "stop", "--", unit + ".timer"}));
     EXPECT_EQ(notes.findPending(1), nullptr);
 }
 
@@ -186,6 +188,103 @@ TEST(LocalNotifications, ADamagedFileIsMovedAsideAndTheRunGoesOn) {
     EXPECT_TRUE(fs::exists(w.dir / (std::string(tv::LocalNotifications::kFileName) + ".damaged")));
     notes.schedule(note(1), 10);
     EXPECT_EQ(w.open().pending().size(), 1u);
+}
+
+// Timer names read back from the file reach systemctl; only the names we make get there.
+struct UnitCase {
+    const char* unit;
+    bool ours;
+};
+
+TEST(LocalNotifications, OnlyOurOwnTimerNamesReachSystemctl) {
+    const UnitCase cases[] = {
+        {"tarvolin-reminder-1-1700086400000", true},
+        {"tarvolin-reminder--3-42", true},            // a negative id
+        {"tarvolin-reminder-2--1", true},             // a due time before 1970
+        {"--kill-whom=all", false},                   // an option
+        {"-H attacker", false},
+        {"tarvolin-reminder-1-1700086400000.timer --now", false},
+        {"tarvolin-reminder-1-17000864000x0", false},
+        {"tarvolin-reminder-1", false},
+        {"tarvolin-reminder--", false},
+        {"tarvolin-reminder-1-", false},
+        {"tarvolin-reminder-1-12345678901234567890", false},  // 20 digits: longer than any time
+        {"other-unit-1-2", false},
+        {"tarvolin-reminder-1-2\nExecStart=/bin/sh", false},
+    };
+    for (const UnitCase& c : cases) {
+        EXPECT_EQ(tv::DesktopNotifier::isUnitName(c.unit), c.ours) << c.unit;
+        NotesWorld w("unit");
+        w.launcher.withDesktop();
+        nlohmann::json file = {{"pending", {{{"id", 1}, {"due", kStart + kHour}, {"title", "Tarvolin!"}, {"session_unit", c.unit}},
+                                            {{"id", 2}, {"due", kStart + 2 * kHour}, {"title", "Tarvolin!"}}}}};
+        std::ofstream(w.dir / tv::LocalNotifications::kFileName) << file.dump();
+        auto notes = w.open();
+        // The reminder itself is kept either way: only a foreign name is dropped, with a warning.
+        ASSERT_EQ(notes.pending().size(), 2u) << c.unit;
+        EXPECT_EQ(notes.findPending(1)->sessionUnit, c.ours ? c.unit : "") << c.unit;
+        EXPECT_EQ(tv::Log::count("session_unit is not a timer name of ours"), c.ours ? 0u : 1u) << c.unit;
+        notes.cancel(1);
+        if (c.ours) {
+            ASSERT_EQ(w.launcher.ran.size(), 1u);
+            EXPECT_EQ(w.launcher.ran[0], (std::vector<std::string>{"/usr/bin/systemctl", "--user", "stop", "--",
+                                                                   std::string(c.unit) + ".timer"}));
+        } else {
+            EXPECT_TRUE(w.launcher.ran.empty()) << c.unit;
+        }
+        EXPECT_NE(w.open().findPending(2), nullptr) << "the other reminder is never lost";
+    }
+}
+
+// Each damaged file is one message naming the file and the field, never a library's text.
+struct BadReminderFile {
+    const char* text;
+    const char* message;
+};
+
+TEST(ReminderFile, EachDamagedFileGivesOneMessageNamingTheField) {
+    const BadReminderFile cases[] = {
+        {"", "n.json: not a JSON object"},
+        {"[1, 2]", "n.json: not a JSON object"},
+        {R"({"pending": 5})", "n.json: pending: expected a list"},
+        {R"({"shown": [7]})", "n.json: shown: expected objects"},
+        {R"({"pending": [{"due": 5}]})", "n.json: pending: id: expected a whole number"},
+        {R"({"pending": [{"id": 1e999, "due": 5}]})", "n.json: not a JSON object"},
+        {R"({"pending": [{"id": 3000000000, "due": 5}]})", "n.json: pending: id: expected a whole number"},
+        {R"({"pending": [{"id": 1.5, "due": 5}]})", "n.json: pending: id: expected a whole number"},
+        {R"({"pending": [{"id": 1, "due": 1e300}]})", "n.json: pending: reminder 1: due: expected a whole number"},
+        {R"({"pending": [{"id": 1, "due": 18446744073709551615}]})", "n.json: pending: reminder 1: due: expected a whole number"},
+        {R"({"pending": [{"id": 1, "due": 5, "title": 7}]})", "n.json: pending: reminder 1: title: expected text"},
+        {R"({"pending": [{"id": 1, "due": 5, "sound": "yes"}]})", "n.json: pending: reminder 1: sound: expected true or false"},
+        {R"({"pending": [{"id": 1, "due": 5, "accent": [1, 2, 3]}]})", "n.json: pending: reminder 1: accent: expected 4 numbers 0..255"},
+        {R"({"pending": [{"id": 1, "due": 5, "accent": [1, 2, 3, 256]}]})", "n.json: pending: reminder 1: accent: expected 4 numbers 0..255"},
+        {R"({"shown": [{"id": 2, "due": 5, "shown_at": "now"}]})", "n.json: shown: reminder 2: shown_at: expected a whole number"},
+    };
+    for (const BadReminderFile& c : cases) {
+        auto book = tv::parseReminderFile(c.text, "n.json");
+        ASSERT_FALSE(book) << c.text;
+        EXPECT_EQ(book.error().text(), c.message) << c.text;
+    }
+}
+
+TEST(ReminderFile, WritesReadBackToTheSameBookAndLeaveNoTemporaryFile) {
+    NotesWorld w("roundtrip");
+    tv::ReminderBook book;
+    book.pending = {note(1), note(-2, "\"quoted\" \\ title")};
+    book.pending[0].dueMs = kStart;
+    book.pending[0].sessionUnit = tv::DesktopNotifier::unitName(1, kStart);
+    book.shown = {note(3)};
+    book.shown[0].shownAtMs = kStart + 5;
+    const std::string path = (w.dir / "n.json").string();
+    ASSERT_TRUE(tv::writeReminderFile(path, book));
+    auto read = tv::readReminderFile(path);
+    ASSERT_TRUE(read) << read.error().text();
+    EXPECT_EQ(*read, book);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    // A folder that is not there: one message, nothing half written.
+    auto missing = tv::writeReminderFile((w.dir / "none" / "n.json").string(), book);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().text(), (w.dir / "none" / "n.json.tmp").string() + ": cannot write: No such file or directory");
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// The binary against files it cannot use: a full disk, a folder, an endless device, a huge
+// file. Each run ends non-zero with one message naming the option and the file, and the
+// saved progress in the data folder is untouched.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+    return s;
+}
+
+// The stored int under key, or -1; and whether the file passes its integrity check.
+int storedInt(const std::string& db, const char* key, bool& intact) {
+    sqlite3* c = nullptr;
+    int value = -1;
+    intact = false;
+    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(c, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            intact = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
+        sqlite3_finalize(s);
+        if (sqlite3_prepare_v2(c, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_ROW) value = sqlite3_column_int(s, 0);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(c);
+    return value;
+}
+
+struct RunResult {
+    int code = -1;
+    std::string err;
+};
+
+RunResult runBinary(const std::string& args, const std::string& errFile) {
+    std::string cmd = std::string(TARVOLIN_BINARY) + " " + args + " >/dev/null 2>" + errFile + " </dev/null";
+    int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(errFile)};
+}
+
+struct BadFileCase {
+    const char* name;
+    const char* args;      // "@" is the test's folder
+    int code;
+    const char* message;   // the one line on stderr, "@" again the folder
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
+struct BadFileTest : ::testing::TestWithParam<BadFileCase> {
+    static std::string dir;
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "tv_badfile_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::create_directory(dir + "/folder.json");
+        std::ofstream(dir + "/huge.json").close();
+        fs::resize_file(dir + "/huge.json", (8u << 20) + 1);  // sparse: no disk space taken
+        // Progress to keep: level 5 chosen and saved.
+        ASSERT_EQ(runBinary("--headless --frames 1 --level 5 --data-dir " + dir + "/data", dir + "/seed.err").code, 0);
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir); }
+};
+std::string BadFileTest::dir;
+
+TEST_P(BadFileTest, ExitsNonZeroWithOneMessageAndKeepsTheProgress) {
+    const BadFileCase& c = GetParam();
+    const std::string args = replaceAll(c.args, "@", dir) + " --data-dir " + dir + "/data";
+    RunResult run = runBinary(args, dir + "/" + c.name + ".err");
+    EXPECT_EQ(run.code, c.code) << run.err;
+    const std::string message = replaceAll(c.message, "@", dir);
+    EXPECT_EQ(occurrences(run.err, message + "\n"), 1u) << run.err;
+    bool intact = false;
+    EXPECT_EQ(storedInt(dir + "/data/prefs.db", "level", intact), 5);
+    EXPECT_TRUE(intact);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    ::testing::Values(
+        BadFileCase{"recordOntoFullDisk", "--headless --frames 5 --record /dev/full", 1,
+                    "tarvolin: --record: cannot write /dev/full: No space left on device"},
+        BadFileCase{"dumpOntoFullDisk", "--headless --frames 2 --dump-state /dev/full", 1,
+                    "tarvolin: --dump-state: cannot write /dev/full: No space left on device"},
+        BadFileCase{"replayFolder", "--headless --frames 2 --replay @", 2, "tarvolin: --replay: @: is a folder, not a file"},
+        BadFileCase{"replayEndless", "--headless --frames 2 --replay /dev/zero", 2,
+                    "tarvolin: --replay: /dev/zero: larger than 8 MB; not read"},
+        BadFileCase{"replayHuge", "--headless --frames 2 --replay @/huge.json", 2,
+                    "tarvolin: --replay: @/huge.json: larger than 8 MB; not read"},
+        BadFileCase{"configFolder", "--headless --frames 2 --config @/folder.json", 1,
+                    "tarvolin: @/folder.json: is a folder, not a file"},
+        BadFileCase{"configEndless", "--headless --frames 2 --config /dev/zero", 1,
+                    "tarvolin: /dev/zero: larger than 8 MB; not read"},
+        BadFileCase{"sceneFolder", "--headless --frames 2 --scene @/folder.json", 1,
+                    "tarvolin: --scene: @/folder.json: is a folder, not a file"},
+        BadFileCase{"sceneDevice", "--headless --frames 2 --scene /dev/zero", 1,
+                    "tarvolin: --scene: /dev/zero: not a regular file"},
+        BadFileCase{"sceneHuge", "--headless --frames 2 --scene @/huge.json", 1,
+                    "tarvolin: --scene: @/huge.json: larger than 8 MB; not read"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A data folder that cannot be made: the run plays on, says so in the log and on screen.
+TEST(SaveNoticeOnScreen, AnUnwritableDataFolderIsShownToThePlayerOnce) {
+    std::string pattern = (fs::temp_directory_path() / "tv_notice_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern;
+    std::ofstream(dir + "/blocked") << "a file where the data folder should be";
+    for (bool writable : {false, true}) {
+        const std::string data = writable ? dir + "/data" : dir + "/blocked/data";
+        RunResult run = runBinary("--headless --frames 3 --watch SaveNotice --dump-state " + dir + "/dump.json --data-dir " + data,
+                            dir + "/notice.err");
+        ASSERT_EQ(run.code, 0) << run.err;
+        auto dump = nlohmann::json::parse(readFile(dir + "/dump.json"));
+        if (writable) {
+            EXPECT_TRUE(dump["watch"]["SaveNotice"].is_null()) << "no notice when progress is saved";
+        } else {
+            EXPECT_EQ(dump["watch"]["SaveNotice"]["active"], true);
+            EXPECT_EQ(occurrences(run.err, "in memory only"), 1u) << run.err;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
