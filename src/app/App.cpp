@@ -9,7 +9,6 @@
 
 #include "app/GameSetup.h"
 #include "app/RegisterAll.h"
-#include "app/SaveNotice.h"
 #include "app/StateDump.h"
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Log.h"
@@ -19,6 +18,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/ScreenNotice.h"
 
 std::string defaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tarvolin";
@@ -117,7 +117,8 @@ int runApp(const AppOptions& options) {
         std::fprintf(stderr, "tarvolin: %s\n", r.error().text().c_str());
         return 1;
     }
-    SaveNotice::showIfNeeded(rt, prefs.get());
+    if (std::string notice = progressNoticeFor(prefs.get()); !notice.empty())
+        if (auto* screen = rt.get<tv::ScreenNotice>()) screen->show(notice);
 
     // Headless and replayed runs use a fixed frame time so they repeat exactly.
     const bool fixed = opts.fixedDt > 0 || opts.headless || replay;

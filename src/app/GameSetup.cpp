@@ -13,6 +13,8 @@
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/ServiceConfig.h"
 #include "platform/services/WebLinks.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/ui/ScreenNotice.h"
 #include "platform/ui/UiSystem.h"
 #include "level/Preferences.h"
 #include "shell/FullscreenSetting.h"
@@ -47,6 +49,14 @@ void addEngineSubsystems(tv::Runtime& rt) {
     // --- end UI ---
 
     rt.add(std::make_unique<tv::AudioSystem>(rt));
+    tv::ScreenNotice::install(rt);
+}
+
+std::string progressNoticeFor(const tv::PrefsStore* store) {
+    if (!store) return "";
+    if (store->readOnly()) return "Your saved game is from a newer version of Tarvolin: progress is not saved this time.";
+    if (!store->persistent()) return "Progress cannot be saved (the data folder cannot be written): it lasts until you quit.";
+    return "";
 }
 
 tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {

@@ -8,13 +8,17 @@
 #include "platform/core/Result.h"
 
 namespace tv {
+class PrefsStore;
 class Runtime;
-}
+}  // namespace tv
 
 tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts);
 // The engine subsystems every run has (headless forms when the runtime is headless);
 // the test fixture uses the same set.
 void addEngineSubsystems(tv::Runtime& rt);
+// What to tell the player on screen about this store: its progress is not being saved (the
+// data folder cannot be written, or the data is a newer version's), or "" when all is well.
+std::string progressNoticeFor(const tv::PrefsStore* store);
 // The scene a run starts with when --scene is not given.
 std::string firstSceneName(tv::Runtime& rt, const AppOptions& opts);
 // After the last frame: screenshot and the like. Returns the exit code.

@@ -128,21 +128,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A data folder that cannot be made: the run plays on, says so in the log and on screen.
-TEST(SaveNoticeOnScreen, AnUnwritableDataFolderIsShownToThePlayerOnce) {
+TEST(ProgressNoticeOnScreen, AnUnwritableDataFolderIsShownToThePlayerOnce) {
     std::string pattern = (fs::temp_directory_path() / "tv_notice_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string dir = pattern;
     std::ofstream(dir + "/blocked") << "a file where the data folder should be";
     for (bool writable : {false, true}) {
         const std::string data = writable ? dir + "/data" : dir + "/blocked/data";
-        RunResult run = runBinary("--headless --frames 3 --watch SaveNotice --dump-state " + dir + "/dump.json --data-dir " + data,
+        RunResult run = runBinary("--headless --frames 3 --watch PlayerNotice --dump-state " + dir + "/dump.json --data-dir " + data,
                             dir + "/notice.err");
         ASSERT_EQ(run.code, 0) << run.err;
         auto dump = nlohmann::json::parse(readFile(dir + "/dump.json"));
         if (writable) {
-            EXPECT_TRUE(dump["watch"]["SaveNotice"].is_null()) << "no notice when progress is saved";
+            EXPECT_TRUE(dump["watch"]["PlayerNotice"].is_null()) << "no notice when progress is saved";
         } else {
-            EXPECT_EQ(dump["watch"]["SaveNotice"]["active"], true);
+            EXPECT_EQ(dump["watch"]["PlayerNotice"]["active"], true);
             EXPECT_EQ(occurrences(run.err, "in memory only"), 1u) << run.err;
         }
     }

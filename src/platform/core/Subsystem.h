@@ -21,6 +21,7 @@ enum class SubsystemSlot {
     Services,       // preRender: the ad network's timers and overlay, analytics, attribution
     WebLinks,       // no hook: opens validated https pages when asked
     Notifications,  // preRender: reminders that fall due
+    Notice,         // preRender: the player's one-line notice strip times out
 };
 
 class Subsystem {

@@ -1,4 +1,4 @@
-#include "app/SaveNotice.h"
+#include "platform/ui/ScreenNotice.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,15 +11,16 @@
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiText.h"
+#include "app/GameSetup.h"
 #include "support/HeadlessScene.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-TEST(SaveNotice, SaysOnScreenOnceWhyProgressIsNotSavedThenGoes) {
+TEST(ProgressNotice, SaysOnScreenWhyProgressIsNotSavedThenGoes) {
     tv::Log::setEcho(false);
-    std::string pattern = (fs::temp_directory_path() / "tv_savenotice_XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "tv_notice_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string dir = pattern;
     std::ofstream(dir + "/blocked") << "in the way";
@@ -50,25 +51,42 @@ TEST(SaveNotice, SaysOnScreenOnceWhyProgressIsNotSavedThenGoes) {
     };
     for (const Case& c : cases) {
         tvtest::HeadlessScene s;
-        SaveNotice* notice = SaveNotice::showIfNeeded(s.rt(), c.store);
-        const std::string message = SaveNotice::messageFor(c.store);
+        const std::string message = progressNoticeFor(c.store);
         if (!*c.says) {
-            EXPECT_EQ(notice, nullptr) << c.name;
             EXPECT_EQ(message, "") << c.name;
             continue;
         }
-        ASSERT_NE(notice, nullptr) << c.name;
+        tv::ScreenNotice* notice = s.rt().get<tv::ScreenNotice>();
+        ASSERT_NE(notice, nullptr) << "every run has the notice strip";
+        notice->show(message);
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
         tv::SceneObject* root = notice->root();
         ASSERT_NE(root, nullptr);
-        EXPECT_EQ(&s.object("SaveNotice"), root);
-        EXPECT_EQ(s.get<tv::UiText>("SaveNotice/Strip/Text").text, message);
-        s.runSeconds(SaveNotice::kSeconds - 1);
-        EXPECT_NE(notice->root(), nullptr) << "still up after " << SaveNotice::kSeconds - 1 << " s";
+        EXPECT_EQ(&s.object("PlayerNotice"), root);
+        EXPECT_EQ(s.get<tv::UiText>("PlayerNotice/Strip/Text").text, message);
+        s.runSeconds(tv::ScreenNotice::kSeconds - 1);
+        EXPECT_NE(notice->root(), nullptr) << "still up after " << tv::ScreenNotice::kSeconds - 1 << " s";
         s.runSeconds(2);
-        EXPECT_EQ(notice->root(), nullptr) << "gone after " << SaveNotice::kSeconds << " s";
+        EXPECT_EQ(notice->root(), nullptr) << "gone after " << tv::ScreenNotice::kSeconds << " s";
     }
     fs::remove_all(dir);
+}
+
+TEST(ProgressNotice, ANewerMessageReplacesTheOneOnScreenAndRunsItsFullTime) {
+    tvtest::HeadlessScene s;
+    auto& notice = *s.rt().get<tv::ScreenNotice>();
+    notice.show("first");
+    s.runSeconds(tv::ScreenNotice::kSeconds - 2);
+    notice.show("second");
+    s.frame();
+    EXPECT_EQ(s.get<tv::UiText>("PlayerNotice/Strip/Text").text, "second");
+    size_t strips = 0;
+    for (auto* root : s.scene().roots()) strips += root->name() == "PlayerNotice";
+    EXPECT_EQ(strips, 1u) << "one strip at a time";
+    s.runSeconds(tv::ScreenNotice::kSeconds - 1);
+    EXPECT_NE(notice.root(), nullptr);
+    s.runSeconds(2);
+    EXPECT_EQ(notice.root(), nullptr);
 }
 
 }  // namespace
