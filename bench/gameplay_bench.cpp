@@ -1,15 +1,19 @@
 // Whole frames of the shipped gameplay scene, headless: each level with the machine working
 // (driving a slow circle while the boom, stick and bucket swing back and forth). Reports the
-// per-frame CPU time's median and 99th percentile over a few thousand frames.
+// per-frame CPU time's median and 99th percentile over a few thousand frames, the renderer's
+// CPU half (gather, culling, batching) included.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
 #include <vector>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include "level/GameManager.h"
 #include "machine/RearArron.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "shell/Preferences.h"
 #include "support/HeadlessScene.h"
@@ -54,6 +58,14 @@ static void BM_GameplayFrame(benchmark::State& state) {
         state.SkipWithError("no rear arm in the gameplay scene");
         return;
     }
+    tv::SceneObject* boom = arm->Arrow2.get();
+    if (!boom) {
+        state.SkipWithError("the rear arm has no boom");
+        return;
+    }
+    const glm::vec3 start = arm->object().transform().position();
+    const glm::quat boomStart = boom->transform().localRotation();
+    auto* render = s.rt().get<tv::RenderSystem>();
     std::vector<double> frames;
     frames.reserve(kFrames);
     int f = 0;
@@ -63,9 +75,16 @@ static void BM_GameplayFrame(benchmark::State& state) {
         s.setAxis("Horizontal", 0.5f);
         const double t0 = threadCpuSeconds();
         s.frame(1.0f / 60.0f);
+        if (render) render->buildFrame();  // headless frames skip the renderer's CPU half
         frames.push_back(threadCpuSeconds() - t0);
         ++f;
     }
+    // A benchmark of a machine standing still would time the wrong thing.
+    const float driven = glm::length(arm->object().transform().position() - start);
+    const float swung = glm::degrees(glm::angle(boom->transform().localRotation() * glm::inverse(boomStart)));
+    if (driven < 1.0f) state.SkipWithError("the machine did not drive");
+    state.counters["driven_m"] = driven;
+    state.counters["boom_deg"] = swung;
     std::sort(frames.begin(), frames.end());
     auto at = [&](double q) { return frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))] * 1e3; };
     state.counters["p50_ms"] = at(0.50);

@@ -217,7 +217,10 @@ struct RawSite {
         chassis = std::make_unique<btRigidBody>(s.chassisMass, nullptr, chassisShape.get(), inertia);
         glm::vec3 c = s.vehicleStart + glm::vec3(0, -0.4f, 0);
         chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
-        chassis->setActivationState(DISABLE_DEACTIVATION);
+        // Parked, the chassis may fall asleep like our bodies (same thresholds); driving, a
+        // raw game keeps it awake.
+        if (s.parked) chassis->setSleepingThresholds(0.15f, 0.2f);
+        else chassis->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(chassis.get());
         auto* bucketShape = add(std::make_unique<btBoxShape>(btVector3(0.5f, 0.25f, 0.25f)));
         bucket = std::make_unique<btCollisionObject>();
@@ -245,6 +248,7 @@ struct RawSite {
     }
 
     bool parked = false;
+    bool vehicleInWorld = true;
 
     btCollisionShape* add(std::unique_ptr<btCollisionShape> shape) {
         shapes.push_back(std::move(shape));
@@ -255,7 +259,12 @@ struct RawSite {
         float force = parked ? 0.0f : throttle(chassis->getLinearVelocity().length()) / 0.4f;
         for (int i = 2; i < 4; ++i) vehicle->applyEngineForce(force, i);
         if (parked)
-            for (int i = 0; i < 4; ++i) vehicle->setBrake(100, i);
+            for (int i = 0; i < 4; ++i) vehicle->setBrake(2000, i);
+        // As a tuned raw game would: no wheel rays for a sleeping chassis.
+        const bool asleep = chassis->getActivationState() == ISLAND_SLEEPING;
+        if (asleep && vehicleInWorld) world.removeVehicle(vehicle.get());
+        if (!asleep && !vehicleInWorld) world.addVehicle(vehicle.get());
+        vehicleInWorld = !asleep;
         world.stepSimulation(kDt, 0, kDt);
         bucket->setWorldTransform(chassis->getWorldTransform() *
                                   btTransform(btQuaternion::getIdentity(), btVector3(0, 0.4f, 2.5f)));
