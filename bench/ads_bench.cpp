@@ -17,7 +17,7 @@
 #include "platform/services/OutsideServices.h"
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -47,7 +47,7 @@ struct AdsRun {
         cfg->adNetwork.sdkInitDelay = 0;
         cfg->adNetwork.loadLatency = 0.1f;
         cfg->adNetwork.fillRate = 1;
-        services = &rt.add(std::make_unique<tv::OutsideServices>(rt, *cfg, dir));
+        services = &rt.install(std::make_unique<tv::OutsideServices>(rt, *cfg, dir));
         scene->loadJson(R"({"objects": [{"name": "Managers",
             "components": [{"type": "AnalyticsEvents"}, {"type": "AdsManager"}]}]})");
         scene->runSeconds(2.5);

@@ -13,7 +13,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 #include "tasks/earthworks/dighole.h"
 

@@ -15,7 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneManager.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "level/GameManager.h"
 #include "platform/scene/SceneManager.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {

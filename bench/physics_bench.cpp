@@ -84,7 +84,7 @@ struct EngineSite {
     std::vector<tv::WheelCollider*> front, rear;
 
     explicit EngineSite(const Site& s) {
-        physics = &rt.add(std::make_unique<tv::PhysicsSystem>());
+        physics = &rt.install(std::make_unique<tv::PhysicsSystem>());
         tv::Scene& scene = rt.scene();
         auto& ground = scene.createObject("Ground");
         auto& mesh = ground.addComponent<tv::MeshCollider>();

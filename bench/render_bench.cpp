@@ -26,7 +26,7 @@ struct BusySite {
         tv::RuntimeDesc desc;
         desc.headless = true;
         rt = std::make_unique<tv::Runtime>(desc);
-        rs = &rt->add(tv::RenderSystem::createHeadless(*rt, tv::kQualityHigh));
+        rs = &rt->install(tv::RenderSystem::createHeadless(*rt, tv::kQualityHigh));
         tv::Scene& scene = rt->scene();
 
         tv::SceneObject& cam = scene.createObject("Camera");

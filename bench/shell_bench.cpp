@@ -19,7 +19,7 @@
 #include "platform/services/WebLinks.h"
 #include "platform/ui/UiSystem.h"
 #include "shell/KeepAliveMarker.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/physics/FractureChunk.h"
 #include "platform/physics/FractureWall.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {

@@ -1,14 +1,18 @@
 // The UI's CPU work in one frame of a busy HUD: lay out a canvas of 300 elements (panels,
 // images, buttons with labels, texts, a radial progress dial), hit-test a finger, place 40
 // screen markers (ahead of and behind the camera, with distance labels) and build the
-// overlay's triangles. Headless: texture ids are made up and the GPU's time is not counted.
+// overlay's triangles; then the same over the shipped gameplay HUD. Headless: texture ids are
+// made up and the GPU's time is not counted.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/input/TouchControls.h"
+#include "platform/ui/TabGroup.h"
 #include "platform/ui/UiSystem.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -70,5 +74,38 @@ void BM_UiFrame(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(ui.overlay().vertices.size());
 }
 BENCHMARK(BM_UiFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The same frame's UI work over the shipped gameplay HUD: the touch controls with their
+// largest set (DIG) on screen, the HUD buttons, the level's world markers and the closed
+// panels, on a 1920×1080 screen.
+void BM_UiFrameShippedHud(benchmark::State& state) {
+    tvtest::HeadlessScene s;
+    s.prefs().setInt("level", 1);
+    s.prefs().setInt("levelUnlock", 1);
+    Preferences::ResetInstanceForTests();
+    tv::UiSystem& ui = tv::UiSystem::install(s.rt());
+    ui.setScreenSize({1920, 1080});
+    tv::TouchControls::install(s.rt());
+    s.load("content/scenes/Gameplay.json");
+    s.frame();
+    if (auto* tabs = s.object("Canvas/HUD/GamePlay/Controls").getComponent<tv::TabGroup>()) tabs->Select(1);
+    s.frame();
+    tv::SceneObject& cam = s.object("CameraRig");
+    float yaw = 0;
+    for (auto _ : state) {
+        yaw += 0.5f;
+        cam.transform().setLocalEulerAngles({0, yaw, 0});
+        benchmark::DoNotOptimize(ui.hitTest({1700, 900}));  // a thumb on the right cluster
+        benchmark::DoNotOptimize(ui.buildOverlay().vertices.size());
+    }
+    state.counters["elements"] = static_cast<double>(ui.elementCount());
+    state.counters["vertices"] = static_cast<double>(ui.overlay().vertices.size());
+    Preferences::ResetInstanceForTests();
+}
+BENCHMARK(BM_UiFrameShippedHud)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // whether privacy consent is recorded, and the first-launch date. One shared record for the
 // run, loaded from the preference store when first used. Only Save() (directly or through
 // the GdprAccepted setter) writes it; the other setters change memory only, and their
-// callers save. Separate from the progress record (shell/Preferences.h) despite the name.
+// callers save. Separate from the progress record (level/Preferences.h) despite the name.
 #pragma once
 #include <memory>
 #include <string>

@@ -49,6 +49,10 @@ int runApp(const AppOptions& options) {
     desc.dataDir = dataDir;
     tv::Runtime rt(desc);
     registerAllTypes(rt.registry());
+    if (!rt.registry().problems().empty()) {
+        for (const std::string& p : rt.registry().problems()) std::fprintf(stderr, "tarvolin: %s\n", p.c_str());
+        return 1;
+    }
 
     auto prefs = tv::PrefsStore::open(dataDir + "/prefs.db");
     rt.setPrefs(prefs.get());

@@ -38,7 +38,8 @@ const char* usageText() {
            "  --replay FILE         feed a recorded input file instead of the devices\n"
            "  --dump-state FILE     write a JSON snapshot when the run ends\n"
            "  --watch PATH          add an object's world pose to the snapshot (repeatable)\n"
-           "  --help                show this text\n";
+           "  --help                show this text\n"
+           "in play: F1 lists every key (W/S drive, A/D steer, one key per arm joint, Esc pauses)\n";
 }
 
 tv::Result<AppOptions> parseCommandLine(int argc, const char* const* argv) {

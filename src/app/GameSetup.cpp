@@ -14,7 +14,9 @@
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/ServiceConfig.h"
 #include "platform/services/WebLinks.h"
-#include "shell/Preferences.h"
+#include "platform/ui/UiSystem.h"
+#include "level/Preferences.h"
+#include "shell/FullscreenSetting.h"
 #include "shell/SettingControll.h"
 
 namespace {
@@ -22,10 +24,13 @@ constexpr const char* kGameplayScene = "Gameplay";  // the loading screen's `lev
 }  // namespace
 
 void addEngineSubsystems(tv::Runtime& rt) {
-    // Hook order is add order: physics steps before anything reads poses, audio mixes last.
+    // Where each runs in the frame is SubsystemSlot's list (core/Subsystem.h), not this order.
     rt.add(std::make_unique<tv::PhysicsSystem>());
     tv::RenderSystemDesc render;
     render.headless = rt.headless();
+    // The store is open by now: the window opens as the settings screen last left it.
+    render.window.fitDisplay = true;
+    render.window.fullscreen = FullscreenSetting::stored();
     auto rs = tv::RenderSystem::create(rt, render);
     if (!rs) {
         // No display or no GL 3.3: play on without a window rather than not at all.
@@ -48,7 +53,8 @@ void addEngineSubsystems(tv::Runtime& rt) {
     // UiSystem hands pointer and finger events to the canvases, then TouchControls feeds the
     // virtual keys and axes from the on-screen controls, the wheel and content/input/keyboard.json.
     // Both poll after the window's devices; the UI's overlay is handed to the renderer.
-    tv::TouchControls::install(rt);  // adds the UiSystem first
+    tv::UiSystem::install(rt);
+    tv::TouchControls::install(rt);
     // --- end UI ---
 
     rt.add(std::make_unique<tv::AudioSystem>(rt));
@@ -60,13 +66,12 @@ tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
     // --- outside services (platform/services): ad network, analytics, attribution, social,
     // crash reporter, device id, screen sleep. Settings from content/config.json, or --config
     // FILE; a bad file stops the run with its one error. Event files go to the data folder.
-    // Added after the UI: an ad's overlay is built with it. ---
+    // An ad's overlay is built with the UI. ---
     const std::string configFile = opts.configFile.empty() ? rt.contentPath("config.json") : opts.configFile;
     auto services = tv::loadServiceConfig(configFile);
     if (!services) return tv::fail(services.error().text());
     rt.add(std::make_unique<tv::OutsideServices>(rt, std::move(*services), rt.dataDir()));
-    // Web links and reminders are added here, outside any frame, rather than on a
-    // component's first use mid-frame.
+    // Web links and reminders are added here, at set-up; components only look them up.
     tv::WebLinks::install(rt);
     tv::LocalNotifications::install(rt);
     // --- end outside services ---

@@ -5,14 +5,12 @@
 #include "machine/RegisterMachine.h"
 #include "platform/RegisterPlatform.h"
 #include "shell/RegisterShell.h"
-#include "shell/RegisterShellRecords.h"
 #include "tasks/earthworks/RegisterEarthworks.h"
 #include "tasks/special/RegisterSpecial.h"
 
 void registerAllTypes(tv::ReflectionRegistry& reg) {
     tv::registerPlatformTypes(reg);
     registerMachineTypes(reg);
-    registerShellRecordTypes(reg);
     registerAdsTypes(reg);
     registerLevelTypes(reg);
     registerShellTypes(reg);

@@ -17,8 +17,8 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiRect.h"
-#include "shell/Preferences.h"
-#include "shell/ShellLinks.h"
+#include "level/Preferences.h"
+#include "level/ShellLinks.h"
 
 tv::Ref<GameManager> GameManager::instance;
 bool GameManager::non_reapeatLC = false;
@@ -94,6 +94,8 @@ void GameManager::start() {
     if (!levelManager) levelManager = runtime().scene().findObjectOfType<LevelManager>(true);
     non_reapeatLC = false;
     isOver = false;
+    hazardEntered_ = false;
+    spawnReset_ = false;
     setMarkers(false);
 
     tv::Ref<GameManager> self = this;
@@ -146,7 +148,10 @@ void GameManager::LevelComplete() {
     if (SP) {
         SP->setposition();
         // The level after 5 starts on the fixed spawn, wherever level 5 ended.
-        if (record.Level() == 5) SP->resetposition();
+        if (record.Level() == 5) {
+            SP->resetposition();
+            spawnReset_ = true;
+        }
     }
     if (HUD) setMarkers(false);
     if (levelcompletestar) {
@@ -167,6 +172,8 @@ void GameManager::LevelComplete() {
 void GameManager::latelevelcomplete(float time) { invoke("LevelComplete", time); }
 
 void GameManager::GameOver() {
+    // Also after a completion, which the request does not undo: the machine is in a hazard.
+    hazardEntered_ = true;
     if (isOver || non_reapeatLC) return;
     isOver = true;
     setActive(pnGamePlay, false);
@@ -188,20 +195,21 @@ void GameManager::btn_Next() {
         Preferences& record = Preferences::Instance();
         const int count = levelManager ? static_cast<int>(levelManager->Levels.size()) : 0;
         if (record.Level() < count) record.Level(record.Level() + 1);
-        if (SP) SP->setposition();
+        // After level 5 the fixed spawn just written wins: level 6 opens facing its wall.
+        if (!spawnReset_) saveSpotUnlessHazard();
     }
     loadScene("LoadingScene");
 }
 
 void GameManager::btn_Replay() {
-    if (SP) SP->setposition();
+    saveSpotUnlessHazard();
     loadScene("LoadingScene");
 }
 
 void GameManager::btn_MainMenu() {
     completelevelcheck = false;
     runtime().time().setTimeScale(1);
-    if (SP) SP->setposition();
+    saveSpotUnlessHazard();
     startRoutine().wait(kMenuWaitSeconds).then([this] { loadScene("MainMenu"); });
 }
 
@@ -252,6 +260,10 @@ void GameManager::ontreetrigger(std::string obj) {
         target->setActive(true);
     else
         tv::Log::error(object().path() + " GameManager.ontreetrigger: no object '" + obj + "'");
+}
+
+void GameManager::saveSpotUnlessHazard() {
+    if (SP && !hazardEntered_) SP->setposition();
 }
 
 void GameManager::setMarkers(bool on) {

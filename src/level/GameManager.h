@@ -84,9 +84,16 @@ public:
     static void registerType(tv::ReflectionRegistry& reg);
 
 private:
+    // The ways out of a level save where the machine stands, unless it has been in a hazard
+    // in this scene load: then the spot saved last (where the level began, or where it was
+    // completed) stays, so a replay never starts in the water.
+    void saveSpotUnlessHazard();
     void setMarkers(bool on);
     void paint(const tv::Material& material);
     void moveAnchoredX(tv::UiRect* rect, float x);
     tv::UiRect* findRect(const std::string& path, const char* op);
     void loadScene(const std::string& name);
+
+    bool hazardEntered_ = false;  // GameOver was asked for in this scene load
+    bool spawnReset_ = false;     // completing level 5 wrote the fixed spawn for level 6
 };

@@ -6,7 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/ReflectionRegistry.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 
 void LevelManager::registerType(tv::ReflectionRegistry& reg) {
     reg.component<LevelManager>("LevelManager")

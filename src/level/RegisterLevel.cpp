@@ -1,10 +1,12 @@
 #include "level/RegisterLevel.h"
 
+#include "level/BlackScreenHandler.h"
+#include "level/FirstRunHint.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/saveposition.h"
 #include "level/updateHand.h"
-#include "shell/LevelPickerList.h"
+#include "level/LevelPickerList.h"
 
 void registerLevelTypes(tv::ReflectionRegistry& reg) {
     LevelManager::registerType(reg);
@@ -12,4 +14,6 @@ void registerLevelTypes(tv::ReflectionRegistry& reg) {
     saveposition::registerType(reg);
     GameManager::registerType(reg);
     updateHand::registerType(reg);
+    FirstRunHint::registerType(reg);
+    BlackScreenHandler::registerType(reg);
 }

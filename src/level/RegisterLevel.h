@@ -1,5 +1,5 @@
-// level/RegisterLevel.h — registers the level-flow components (and the in-game level picker)
-// with the reflection registry.
+// level/RegisterLevel.h — registers the level-flow components (with the in-game level picker
+// and the fade to black) with the reflection registry.
 #pragma once
 
 namespace tv {

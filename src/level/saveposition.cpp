@@ -13,8 +13,8 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiRect.h"
-#include "shell/LevelPickerList.h"
-#include "shell/Preferences.h"
+#include "level/LevelPickerList.h"
+#include "level/Preferences.h"
 
 namespace {
 
@@ -70,8 +70,11 @@ void saveposition::awake() {
     if (PlayerPrefs::hasKey("id")) {
         t.setPosition({PlayerPrefs::getFloat("px"), PlayerPrefs::getFloat("py"), PlayerPrefs::getFloat("pz")});
         t.setEulerAngles({PlayerPrefs::getFloat("rx"), PlayerPrefs::getFloat("ry"), PlayerPrefs::getFloat("rz")});
-        if (task1)
+        if (task1) {
             if (auto* image = task1->getComponent<tv::UiImage>()) image->setEnabled(false);
+            // The hint's text and anything else it holds go with its picture.
+            for (tv::SceneObject* part : task1->children()) part->setActive(false);
+        }
         if (!PlayerPrefs::hasKey("key")) PlayerPrefs::setInt("key", 1);
     } else {
         // Very first run: the machine stays where the scene put it; that spot is the saved one.

@@ -20,7 +20,7 @@ class saveposition : public tv::Component {
 public:
     bool cleardata = false;                  // test switch: wipe the store when the scene loads
     tv::Ref<tv::SceneObject> levelselection; // the level panel: open at anchored y 0, closed at 2978
-    tv::Ref<tv::SceneObject> task1;          // first-run picture; its image goes off once a spot is saved
+    tv::Ref<tv::SceneObject> task1;          // first-run hint; it (image and all it holds) goes once a spot is saved
     tv::Ref<tv::SceneObject> select;         // panel marker: current level not yet completed
     tv::Ref<tv::SceneObject> alreadyselect;  // panel marker: current level completed
     tv::Ref<LevelPickerList> VS;             // the picker: Instruction / highlighted, entry 13 − n

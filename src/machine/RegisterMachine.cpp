@@ -3,17 +3,18 @@
 #include "machine/Cabin.h"
 #include "machine/CameraOrbitEx.h"
 #include "machine/CarControllerEX.h"
+#include "machine/ControlSetChooser.h"
 #include "machine/FrontArrow.h"
 #include "machine/FrontBucket.h"
 #include "machine/FrontLift.h"
 #include "machine/KeyPressPaused.h"
 #include "machine/RearArron.h"
+#include "machine/SteerKeys.h"
 #include "machine/Ticks.h"
 #include "machine/WheelMover.h"
 #include "machine/editSteer.h"
 
 void registerMachineTypes(tv::ReflectionRegistry& reg) {
-    // RearArron first: the front controllers refer to it.
     RearArron::registerType(reg);
     FrontArrow::registerType(reg);
     FrontBucket::registerType(reg);
@@ -25,4 +26,6 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     Cabin::registerType(reg);
     CameraOrbitEx::registerType(reg);
     KeyPressPaused::registerType(reg);
+    SteerKeys::registerType(reg);
+    ControlSetChooser::registerType(reg);
 }

@@ -4,8 +4,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/services/WebLinks.h"
-#include "shell/ShellLinks.h"
+#include "level/ShellLinks.h"
 
 namespace {
 constexpr int kSplashBuildIndex = 1;
@@ -24,7 +23,6 @@ std::string KemraPrivacyPolicyController::PrivacyPolicyLink() const {
 }
 
 void KemraPrivacyPolicyController::start() {
-    tv::WebLinks::install(runtime());
     // Only exactly 1 counts as agreed.
     if (tv::PlayerPrefs::getInt(kAgreedKey) != 1) return;
     object().setActive(false);

@@ -10,7 +10,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "shell/MainMenuUI.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 
 void LevelSelection::registerType(tv::ReflectionRegistry& reg) {
     using L = LevelSelection;

@@ -7,7 +7,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiTweens.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 
 void LoadingScene::registerType(tv::ReflectionRegistry& reg) {
     using L = LoadingScene;

@@ -5,8 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/services/WebLinks.h"
-#include "shell/ShellLinks.h"
+#include "level/ShellLinks.h"
 
 tv::Ref<MainMenuUI> MainMenuUI::instance;
 
@@ -39,7 +38,6 @@ void MainMenuUI::registerType(tv::ReflectionRegistry& reg) {
 void MainMenuUI::awake() { instance = this; }
 
 void MainMenuUI::start() {
-    tv::WebLinks::install(runtime());
     auto& source = object().addComponent<tv::AudioSource>();
     source.playOnAwake = false;
     srcBtnClick = &source;

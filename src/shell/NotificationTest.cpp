@@ -21,11 +21,8 @@ tv::Reminder NotificationTest::reminder(int id) {
     return r;
 }
 
-// Creation is a scene load, outside the subsystem hooks: the one safe place to add the service.
-void NotificationTest::awake() {
-    tv::LocalNotifications::install(runtime());
-    removeReminders();
-}
+// The reminder service is the app's (added at set-up); without it there is nothing to clear.
+void NotificationTest::awake() { removeReminders(); }
 
 void NotificationTest::onApplicationFocus(bool) { removeReminders(); }
 

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdsManager.h"
-#include "ads/AdsWorld.h"
+#include "support/AdsWorld.h"
 #include "app/RegisterAll.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -27,7 +27,7 @@
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/render/XvfbDisplay.h"
+#include "support/XvfbDisplay.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -96,7 +96,7 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
         rt.setPrefs(prefs.get());
         auto made = tv::RenderSystem::create(rt, {.window = {.width = 1280, .height = 720, .vsync = false}});
         ASSERT_TRUE(made) << made.error().text();
-        tv::RenderSystem& rs = rt.add(std::move(*made));
+        tv::RenderSystem& rs = rt.install(std::move(*made));
         tv::UiSystem& ui = tv::UiSystem::install(rt);
         rt.add(std::make_unique<tv::AudioSystem>(rt));
         tv::ServiceConfig cfg = adstest::repoConfig();
@@ -105,7 +105,7 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
         cfg.adNetwork.fillRate = 1;
         cfg.adNetwork.interstitialSeconds = 0.5f;
         cfg.socialInitDelay = 0;
-        tv::OutsideServices& services = rt.add(std::make_unique<tv::OutsideServices>(rt, cfg, dir.path));
+        tv::OutsideServices& services = rt.install(std::make_unique<tv::OutsideServices>(rt, cfg, dir.path));
         tv::SceneLoader loader(rt.registry(), rt.contentDir(), &rt);
         auto staged = loader.build(nlohmann::json::parse(kScene), "ad_window.json");
         ASSERT_TRUE(staged) << staged.error().text();

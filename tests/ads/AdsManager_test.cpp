@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "ads/AdsManager.h"
-#include "ads/AdsWorld.h"
+#include "support/AdsWorld.h"
 #include "ads/RewardButton.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "ads/AdsWorld.h"
+#include "support/AdsWorld.h"
 #include "ads/AnalyticsEvents.h"
 #include "ads/Preferences.h"
 #include "platform/core/Log.h"

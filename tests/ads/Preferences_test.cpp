@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ads/AdsWorld.h"
+#include "support/AdsWorld.h"
 #include "ads/Preferences.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"

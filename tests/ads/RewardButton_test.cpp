@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ads/AdsManager.h"
-#include "ads/AdsWorld.h"
+#include "support/AdsWorld.h"
 #include "ads/Preferences.h"
 #include "ads/RewardButton.h"
 #include "platform/audio/AudioSystem.h"

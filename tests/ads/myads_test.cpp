@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsManager.h"
-#include "ads/AdsWorld.h"
+#include "support/AdsWorld.h"
 #include "ads/myads.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Runtime.h"

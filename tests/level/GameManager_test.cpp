@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "level/LevelFlowFixture.h"
+#include "support/LevelFlowFixture.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
@@ -142,6 +142,54 @@ TEST(GameManager, CompletingLevelFiveLeavesTheFixedSpawnSaved) {
     EXPECT_FLOAT_EQ(f.s.prefs().getFloat("pz"), -32.33f);
     EXPECT_FLOAT_EQ(f.s.prefs().getFloat("ry"), 0.0f);
 }
+
+TEST(GameManager, NextAfterLevelFiveKeepsTheFixedSpawnForLevelSix) {
+    LevelFlowScene f(playing(5));
+    f.s.object("Machine").transform().setPosition({12, -3, 40});
+    f.gm().LevelComplete();
+    f.s.object("Machine").transform().setPosition({30, -3, 50});  // driven on behind the panel
+    f.gm().btn_Next();
+    EXPECT_EQ(f.record().Level(), 6);
+    EXPECT_FLOAT_EQ(f.s.prefs().getFloat("px"), -85.8f);
+    EXPECT_FLOAT_EQ(f.s.prefs().getFloat("pz"), -32.33f);
+}
+
+// Every way out of a level saves where the machine stands, except from a hazard: then the
+// spot saved last stays (where the level began, or where it was completed).
+struct WayOutCase {
+    bool completedFirst;  // completed at (12, 40) before the machine drove on
+    bool hazard;          // the machine then went into the water
+    void (GameManager::*button)();
+    float savedX;
+};
+
+class WayOut : public ::testing::TestWithParam<WayOutCase> {};
+
+TEST_P(WayOut, SavesTheSpotOnlyWhenTheMachineIsOutOfHazards) {
+    const WayOutCase c = GetParam();
+    LevelFlowScene f([](tv::PrefsStore& p) {
+        playing(3)(p);
+        p.setFloat("px", -60);  // where the level began
+    });
+    tv::Transform& machine = f.s.object("Machine").transform();
+    if (c.completedFirst) {
+        machine.setPosition({12, -7.42f, 40});
+        f.gm().LevelComplete();
+    }
+    machine.setPosition({70, -7.42f, 80});
+    if (c.hazard) f.gm().GameOver();
+    (f.gm().*c.button)();
+    EXPECT_FLOAT_EQ(f.s.prefs().getFloat("px"), c.savedX);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, WayOut,
+                         ::testing::Values(WayOutCase{false, false, &GameManager::btn_Replay, 70},
+                                           WayOutCase{false, true, &GameManager::btn_Replay, -60},
+                                           WayOutCase{false, false, &GameManager::btn_MainMenu, 70},
+                                           WayOutCase{false, true, &GameManager::btn_MainMenu, -60},
+                                           WayOutCase{true, false, &GameManager::btn_Next, 70},
+                                           WayOutCase{true, true, &GameManager::btn_Next, 12},
+                                           WayOutCase{true, true, &GameManager::btn_Replay, 12}));
 
 TEST(GameManager, CompletingAnotherLevelSavesWhereTheMachineStands) {
     LevelFlowScene f(playing(4));

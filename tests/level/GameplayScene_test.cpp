@@ -9,7 +9,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -69,13 +69,34 @@ TEST(GameplayScene, NextThroughTheUiStartsTheFollowingLevelAfterTheLoadingScene)
 
 TEST(GameplayScene, TheJobButtonShowsThisLevelsBriefing) {
     GameplayRun run(5);
-    run.s.runSeconds(2.5);
+    // The briefing opens by itself once the cover has gone (2 s) and closes 5 s later.
+    run.s.runSeconds(7.5);
+    ASSERT_FLOAT_EQ(run.s.get<tv::UiRect>("Canvas/HUD/GamePlay/Briefing").anchoredPosition.y, 1537.0f);
     auto& ui = *tv::UiSystem::of(run.s.rt());
     ASSERT_TRUE(ui.tap(run.s.object("Canvas/HUD/GamePlay/BriefingButton")));
     run.s.runSeconds(0.3);
     EXPECT_FLOAT_EQ(run.s.get<tv::UiRect>("Canvas/HUD/GamePlay/Briefing").anchoredPosition.y, 105.0f);
     EXPECT_EQ(run.s.get<tv::UiImage>("Canvas/HUD/GamePlay/Briefing").picture.path, "ui/briefing/level05.png");
 }
+
+// The entry under the middle of the picker is the current level's, for every level.
+class LevelPanelEntry : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelPanelEntry, OpensWithTheCurrentLevelsEntryInTheMiddle) {
+    const int level = GetParam();
+    GameplayRun run(level);
+    run.s.runSeconds(2.5);
+    auto& ui = *tv::UiSystem::of(run.s.rt());
+    ASSERT_TRUE(ui.tap(run.s.object("Canvas/HUD/GamePlay/LevelsButton")));
+    run.s.runSeconds(0.5);
+    tv::SceneObject* hit = ui.hitTest(ui.windowPointOf(run.s.object("Overlay/LevelSelection/Scroll")));
+    ASSERT_NE(hit, nullptr);
+    const std::string entry = std::string("Overlay/LevelSelection/Scroll/Content/Entry") + (level < 10 ? "0" : "") +
+                              std::to_string(level);
+    EXPECT_TRUE(hit->path().rfind(entry, 0) == 0) << "level " << level << ": the middle shows " << hit->path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPanelEntry, ::testing::Values(1, 5, 7, 13));
 
 TEST(GameplayScene, LevelPanelOpensOnTheCurrentLevelsPage) {
     GameplayRun run(5);

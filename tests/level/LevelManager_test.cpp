@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "level/LevelFlowFixture.h"
+#include "support/LevelFlowFixture.h"
 #include "platform/core/Log.h"
 
 using tvtest::LevelFlowScene;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "level/LevelFlowFixture.h"
+#include "support/LevelFlowFixture.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"

@@ -5,7 +5,7 @@
 #include "machine/Cabin.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "machine/MachineExpect.h"
+#include "MachineExpect.h"
 #include "support/HeadlessScene.h"
 
 namespace {

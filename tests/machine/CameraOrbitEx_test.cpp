@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <string>
+
 #include "machine/CameraOrbitEx.h"
 #include "platform/input/Input.h"
-#include "machine/MachineExpect.h"
+#include "MachineExpect.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -66,18 +71,22 @@ TEST_P(OrbitPitch, ClampedWhileYawGoesOnWithoutLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, OrbitPitch, ::testing::Values(PitchCase{-1, 85}, PitchCase{1, -30}));
 
-TEST_F(OrbitTest, ZoomStepsOneUnitPerFrameWithoutBoundEvenWithoutTarget) {
-    s.setAxis(tv::Input::kScroll, 1);
+TEST_F(OrbitTest, WheelZoomStepsOneUnitPerFrameWithinItsBoundsEvenWithoutTarget) {
+    s.setAxis(tv::Input::kScroll, 0.1f);  // one notch a frame
+    s.frame();
+    EXPECT_FLOAT_EQ(orbit().distance, 5);
     s.runFrames(8);
-    EXPECT_FLOAT_EQ(orbit().distance, -2);
+    EXPECT_FLOAT_EQ(orbit().distance, orbit().minDistance) << "never closer than the machine allows";
     s.setAxis(tv::Input::kScroll, 0);
     s.frame();
-    expectNear(cam().position(), {1, 2, 5});  // below 0 the camera passes to the other side
+    expectNear(cam().position(), {1, 2, 3 - orbit().minDistance});
     s.scene().destroy(s.object("Machine"));
     s.frame();
     s.setAxis(tv::Input::kScroll, -0.5f);
     s.runFrames(3);
-    EXPECT_FLOAT_EQ(orbit().distance, 1);
+    EXPECT_FLOAT_EQ(orbit().distance, orbit().minDistance + 3);
+    s.runFrames(100);
+    EXPECT_FLOAT_EQ(orbit().distance, orbit().maxDistance);
 }
 
 TEST_F(OrbitTest, RightShiftFreezesTheLookUntilReleased) {
@@ -94,6 +103,156 @@ TEST_F(OrbitTest, RightShiftFreezesTheLookUntilReleased) {
     EXPECT_FLOAT_EQ(orbit().pitchGain(), 120);
     s.frame();
     EXPECT_NEAR(orbit().yaw(), 5, 1e-4f);
+}
+
+// A machine body (3 m tall, 6 m long) on flat ground, with a hill rising 3 m behind it where
+// the camera's orbit passes; the camera looks at a point 1.8 m up, as on the real machine.
+const char* kSite = R"({"objects": [
+  {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [200, 1, 200]}, "collider": {"size": [1, 1, 1]}},
+  {"name": "Hill", "transform": {"position": [0, 1.5, -17], "scale": [40, 3, 10]}, "collider": {"size": [1, 1, 1]}},
+  {"name": "Machine", "transform": {"position": [0, 1.5, 0]}, "collider": {"size": [2.4, 3, 6]},
+   "children": [{"name": "Target", "transform": {"position": [0, 0.3, 0]}}]},
+  {"name": "Camera", "components": [{"type": "CameraOrbitEx", "target_Car": "Machine/Target", "distance": 9}]}
+]})";
+
+struct Gesture {
+    const char* name;
+    float yawAxis, pitchAxis, zoomHeld, wheel, pinch;
+    int frames;
+};
+
+struct OrbitGround : ::testing::TestWithParam<Gesture> {};
+
+// Ground height under a point of the fixture.
+float groundAt(const glm::vec3& p) { return (p.z > -22 && p.z < -12 && std::fabs(p.x) < 20) ? 3.0f : 0.0f; }
+
+TEST_P(OrbitGround, NeverUnderTheGroundNorInsideTheMachine) {
+    tvtest::HeadlessScene s{tvtest::HeadlessScene::Json{kSite}};
+    auto& orbit = s.get<CameraOrbitEx>("Camera");
+    const Gesture g = GetParam();
+    // Each gesture twice over, with a drag down and round in between, so they also start
+    // from a pose the first pass left behind.
+    for (int pass = 0; pass < 2; ++pass) {
+        s.setAxis(tv::Input::kMouseX, g.yawAxis);
+        s.setAxis(tv::Input::kMouseY, g.pitchAxis);
+        s.setAxis(CameraOrbitEx::kZoomAxis, g.zoomHeld);
+        s.setAxis(tv::Input::kScroll, g.wheel);
+        s.setAxis(CameraOrbitEx::kPinchAxis, g.pinch);
+        for (int f = 0; f < g.frames; ++f) {
+            s.frame();
+            const glm::vec3 cam = s.object("Camera").transform().position();
+            ASSERT_GE(cam.y, groundAt(cam) + orbit.groundClearance - 1e-3f) << g.name << " frame " << f;
+            const glm::vec3 body = glm::abs(cam - glm::vec3(0, 1.5f, 0));
+            ASSERT_FALSE(body.x < 1.2f && body.y < 1.5f && body.z < 3) << g.name << " frame " << f;
+            ASSERT_GE(glm::length(cam - glm::vec3(0, 1.8f, 0)), orbit.minDistance - 1e-3f) << g.name;
+            ASSERT_LE(orbit.distance, orbit.maxDistance) << g.name;
+        }
+        s.setAxis(tv::Input::kMouseX, 0.7f);
+        s.setAxis(tv::Input::kMouseY, -0.5f);
+        s.setAxis(CameraOrbitEx::kZoomAxis, 0);
+        s.setAxis(tv::Input::kScroll, 0);
+        s.setAxis(CameraOrbitEx::kPinchAxis, 0);
+        s.runFrames(25);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, OrbitGround, ::testing::Values(
+    Gesture{"drag up hard", 0, 1, 0, 0, 0, 120},
+    Gesture{"drag up over the hill", 0.3f, 1, 0, 0, 0, 240},
+    Gesture{"hold zoom in", 0, 0, 1, 0, 0, 300},
+    Gesture{"spin the wheel in", 0, 0, 0, 0.1f, 0, 60},
+    Gesture{"pinch in", 0, 0, 0, 0, 2, 60},
+    Gesture{"drag up while zooming in", 0.2f, 1, 1, 0, 0, 300},
+    Gesture{"drag down, zoom out, orbit", 1, -1, -1, 0, 0, 300},
+    Gesture{"wheel out then drag up", -1, 0.5f, 0, -0.1f, 0, 120}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+struct ZoomCase {
+    const char* name;
+    const char* axis;
+    float value;
+    int frames;
+    float closer;  // metres
+};
+struct OrbitZoomRate : OrbitTest, ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(OrbitZoomRate, MovesAControllableAmount) {
+    const ZoomCase z = GetParam();
+    orbit().distance = 12;
+    s.setAxis(z.axis, z.value);
+    s.runFrames(z.frames);
+    s.setAxis(z.axis, 0);
+    s.runFrames(2);
+    EXPECT_NEAR(12 - orbit().distance, z.closer, 1e-3f) << z.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, OrbitZoomRate, ::testing::Values(
+    ZoomCase{"a tap of the zoom-in button", CameraOrbitEx::kZoomAxis, 1, 1, 1},
+    ZoomCase{"a one-second hold", CameraOrbitEx::kZoomAxis, 1, 60, 1 + 4 * 59 / 60.0f},
+    ZoomCase{"a tap of zoom out", CameraOrbitEx::kZoomAxis, -1, 1, -1},
+    ZoomCase{"a wheel notch", tv::Input::kScroll, 0.1f, 1, 1},
+    ZoomCase{"a pinch spreading half a metre", CameraOrbitEx::kPinchAxis, 0.05f, 10, 0.5f}));
+
+TEST_F(OrbitTest, HeldZoomRunsInRealTimeWhilePaused) {
+    orbit().distance = 12;
+    s.rt().time().setTimeScale(0);
+    s.setAxis(CameraOrbitEx::kZoomAxis, -1);
+    s.runFrames(31);
+    EXPECT_NEAR(orbit().distance, 12 + 1 + 4 * 0.5f, 1e-3f);
+}
+
+struct FollowTest : ::testing::Test {
+    tvtest::HeadlessScene s{tvtest::HeadlessScene::Json{kOrbit}};
+    CameraOrbitEx& orbit() { return s.get<CameraOrbitEx>("Camera"); }
+    void turnMachine(float yaw) { s.object("Machine").transform().setLocalEulerAngles({0, yaw, 0}); }
+};
+
+TEST_F(FollowTest, FreeOrbitByDefaultKeepsItsWorldDirection) {
+    s.frame();
+    EXPECT_FALSE(orbit().following());
+    turnMachine(90);
+    s.runSeconds(3);
+    EXPECT_FLOAT_EQ(orbit().yaw(), 0);
+}
+
+TEST_F(FollowTest, EasesBehindTheHeadingOnceTheLookIsLeftAlone) {
+    s.frame();
+    orbit().toggleFollow();
+    turnMachine(-100);
+    s.setAxis(tv::Input::kMouseX, 0.2f);  // dragging: the player has the camera
+    s.runSeconds(1);
+    EXPECT_NEAR(orbit().yaw(), 60, 0.5f) << "no easing while the player drags";
+    s.setAxis(tv::Input::kMouseX, 0);
+    s.runSeconds(orbit().followDelay - 0.05f);
+    EXPECT_NEAR(orbit().yaw(), 60, 0.5f) << "waits a moment after a drag";
+    s.runSeconds(0.5);
+    const float halfway = orbit().yaw();
+    EXPECT_LT(halfway, 60);
+    EXPECT_GT(halfway, -100) << "eases, no jump";
+    s.runSeconds(4);
+    EXPECT_NEAR(orbit().yaw(), -100, 0.5f) << "the short way round to behind the machine";
+    const glm::vec3 behind = s.object("Machine").transform().position() - s.object("Camera").transform().position();
+    EXPECT_NEAR(glm::dot(glm::normalize(behind), s.object("Machine").transform().forward()), 1, 1e-3f);
+    turnMachine(170);
+    s.runSeconds(6);
+    EXPECT_NEAR(orbit().yaw(), -190, 0.5f) << "turns on past -180, not back through 0";
+}
+
+TEST_F(FollowTest, TheChoiceIsStoredAndReadAtTheNextStart) {
+    s.frame();
+    s.holdKey(tv::keys::kTab);
+    s.frame();
+    EXPECT_TRUE(orbit().following()) << "Tab flips it";
+    EXPECT_EQ(tv::PlayerPrefs::getInt(CameraOrbitEx::kFollowKey, -1), 1);
+    s.loadJson(kOrbit);
+    s.frame();
+    EXPECT_TRUE(orbit().following()) << "a reloaded scene starts following";
+    orbit().toggleFollow();
+    EXPECT_EQ(tv::PlayerPrefs::getInt(CameraOrbitEx::kFollowKey, -1), 0);
 }
 
 }  // namespace

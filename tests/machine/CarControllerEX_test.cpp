@@ -3,7 +3,7 @@
 #include <string>
 
 #include "machine/CarControllerEX.h"
-#include "machine/MachineExpect.h"
+#include "MachineExpect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"

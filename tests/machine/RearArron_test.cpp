@@ -4,7 +4,7 @@
 
 #include "machine/RearArron.h"
 #include "platform/core/Log.h"
-#include "machine/MachineExpect.h"
+#include "MachineExpect.h"
 #include "support/HeadlessScene.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "shell/LevelSelection.h"
-#include "shell/Preferences.h"
-#include "shell/ShellWorld.h"
+#include "level/Preferences.h"
+#include "ShellWorld.h"
 #include "support/HeadlessScene.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiImage.h"
 #include "shell/LoadingScene.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/ServiceConfig.h"
 #include "shell/MainMenuUI.h"
-#include "shell/Preferences.h"
-#include "shell/ShellWorld.h"
+#include "level/Preferences.h"
+#include "ShellWorld.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/services/LocalNotifications.h"
 #include "shell/NotificationTest.h"
-#include "shell/ShellWorld.h"
+#include "ShellWorld.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdsWorld.h"
+#include "support/AdsWorld.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
@@ -33,7 +33,7 @@ const char* kSettings = R"({"objects": [
 struct SettingsScreen {
     explicit SettingsScreen(int quality = 1) {
         adstest::resetSharedState();
-        render = &scene.rt().add(tv::RenderSystem::createHeadless(scene.rt(), quality));
+        render = &scene.rt().install(tv::RenderSystem::createHeadless(scene.rt(), quality));
     }
     ~SettingsScreen() { adstest::resetSharedState(); }
     void open() {

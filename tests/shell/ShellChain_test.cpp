@@ -5,8 +5,8 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/scene/SceneManager.h"
-#include "shell/Preferences.h"
-#include "shell/ShellWorld.h"
+#include "level/Preferences.h"
+#include "ShellWorld.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/ShellWorld.h"
+#include "ShellWorld.h"
 
 #include <unistd.h>
 
@@ -19,7 +19,7 @@
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/UiSystem.h"
 #include "shell/KeepAliveMarker.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "shell/SettingControll.h"
 
 namespace shelltest {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/services/RecordingLauncher.h"
+#include "support/RecordingLauncher.h"
 #include "support/HeadlessScene.h"
 
 namespace tv {

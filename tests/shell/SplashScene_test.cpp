@@ -3,7 +3,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/ui/BusyIndicator.h"
-#include "shell/ShellWorld.h"
+#include "ShellWorld.h"
 
 namespace {
 

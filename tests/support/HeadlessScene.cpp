@@ -16,17 +16,25 @@ namespace tvtest {
 
 std::string repoPath(const std::string& relative) { return std::string(TARVOLIN_TEST_DIR) + "/../" + relative; }
 
-HeadlessScene::HeadlessScene() { init(); }
+HeadlessScene::HeadlessScene() : HeadlessScene(registerAllTypes) {}
 
-HeadlessScene::HeadlessScene(NoSubsystems) { init(false); }
+HeadlessScene::HeadlessScene(NoSubsystems) : HeadlessScene(registerAllTypes, NoSubsystems{}) {}
 
-HeadlessScene::HeadlessScene(const std::string& file) {
-    init();
+HeadlessScene::HeadlessScene(const std::string& file) : HeadlessScene(registerAllTypes, file) {}
+
+HeadlessScene::HeadlessScene(Json inlineScene) : HeadlessScene(registerAllTypes, std::move(inlineScene)) {}
+
+HeadlessScene::HeadlessScene(RegisterTypes types) { init(types); }
+
+HeadlessScene::HeadlessScene(RegisterTypes types, NoSubsystems) { init(types, false); }
+
+HeadlessScene::HeadlessScene(RegisterTypes types, const std::string& file) {
+    init(types);
     load(file);
 }
 
-HeadlessScene::HeadlessScene(Json inlineScene) {
-    init();
+HeadlessScene::HeadlessScene(RegisterTypes types, Json inlineScene) {
+    init(types);
     loadJson(inlineScene.text);
 }
 
@@ -35,7 +43,7 @@ HeadlessScene::~HeadlessScene() {
     if (tv::PlayerPrefs::store() == prefs_.get()) tv::PlayerPrefs::setStore(nullptr);
 }
 
-void HeadlessScene::init(bool subsystems) {
+void HeadlessScene::init(RegisterTypes types, bool subsystems) {
     tv::Log::setEcho(false);
     tv::Log::clear();  // tests read the log of their own world only
     prefs_ = tv::PrefsStore::openInMemory();
@@ -44,7 +52,8 @@ void HeadlessScene::init(bool subsystems) {
     desc.contentDir = repoPath("content");
     desc.dataDir = "/tmp";
     rt_ = std::make_unique<tv::Runtime>(desc);
-    registerAllTypes(rt_->registry());
+    types(rt_->registry());
+    if (!rt_->registry().problems().empty()) throw std::runtime_error(rt_->registry().problems().front());
     if (subsystems) addEngineSubsystems(*rt_);
     rt_->setPrefs(prefs_.get());
     tv::PlayerPrefs::setStore(prefs_.get());

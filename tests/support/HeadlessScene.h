@@ -1,7 +1,12 @@
-// tests/support/HeadlessScene.h — a headless runtime with every type registered, an
-// in-memory preference store and a loaded scene: the fixture most tests start from.
+// tests/support/HeadlessScene.h — a headless runtime with the types a test names registered
+// (every game type unless it names a registration function), an in-memory preference store
+// and a loaded scene: the fixture most tests start from. Engine tests pass the platform's own
+// registration, so they run without any game type.
 //   HeadlessScene scene{"tests/fixtures/dig_spot.json"};   // path relative to the repo
 //   HeadlessScene scene{HeadlessScene::Json{R"({"objects": [...]})"}};
+//   HeadlessScene scene{tv::registerPlatformTypes};        // engine types only
+// A registration that reports a problem (ReflectionRegistry::problems) throws, as the game
+// would refuse to start.
 #pragma once
 #include <memory>
 #include <stdexcept>
@@ -14,6 +19,10 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefsStore.h"
 
+namespace tv {
+class ReflectionRegistry;
+}
+
 namespace tvtest {
 
 // The repository root (tests find fixtures and content through it).
@@ -25,10 +34,16 @@ public:
         std::string text;
     };
     struct NoSubsystems {};
+    using RegisterTypes = void (*)(tv::ReflectionRegistry&);
     HeadlessScene();                                   // empty world
     explicit HeadlessScene(NoSubsystems);              // empty world without physics, audio, UI
     explicit HeadlessScene(const std::string& fileFromRepoRoot);
     explicit HeadlessScene(Json inlineScene);
+    // The same with only the types `types` registers.
+    explicit HeadlessScene(RegisterTypes types);
+    HeadlessScene(RegisterTypes types, NoSubsystems);
+    HeadlessScene(RegisterTypes types, const std::string& fileFromRepoRoot);
+    HeadlessScene(RegisterTypes types, Json inlineScene);
     ~HeadlessScene();
 
     tv::Runtime& rt() { return *rt_; }
@@ -56,7 +71,7 @@ public:
     void loadJson(const std::string& text);
 
 private:
-    void init(bool subsystems = true);
+    void init(RegisterTypes types, bool subsystems = true);
     std::unique_ptr<tv::PrefsStore> prefs_;
     std::unique_ptr<tv::Runtime> rt_;
 };

@@ -28,6 +28,7 @@ class AudioListener;
 
 class AudioSystem : public Subsystem {
 public:
+    static constexpr SubsystemSlot kSlot = SubsystemSlot::Audio;
     // Loopback when the runtime is headless, else the default device.
     explicit AudioSystem(Runtime& runtime);
     AudioSystem(Runtime& runtime, const AudioEngineDesc& desc);

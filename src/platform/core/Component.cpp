@@ -1,6 +1,7 @@
 #include "platform/core/Component.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/schedule/Scheduler.h"
@@ -56,8 +57,9 @@ void Component::stopAllRoutines() {
 }
 
 void Component::destroy() {
-    if (destroyPending_) return;
-    if (object_ && object_->scene()) object_->scene()->destroyComponent(*this);
+    if (destroyPending_ || !object_ || !object_->scene()) return;
+    destroyPending_ = true;
+    object_->scene()->destroyComponent(*this);
 }
 
 }  // namespace tv

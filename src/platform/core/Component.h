@@ -22,6 +22,19 @@ class Collider;
 class Routine;
 struct TypeInfo;
 
+// Where a component is in its life. Only Runtime::advance moves it, in these steps:
+//   Created -> Awake (awake) -> Enabled (onEnable; start queued) -> Started (start)
+//   Enabled -> Awake and Started -> Disabled (onDisable); Disabled -> Started (onEnable)
+//   any -> Destroyed (onDisable if on, then onDestroy if it woke)
+enum class ComponentStage : unsigned char {
+    Created,    // attached; its object has not been active in a running scene yet
+    Awake,      // awake() ran; off (disabled or its object inactive), never started
+    Enabled,    // onEnable() ran; start() waits for the next start pass
+    Started,    // on and started: it gets updates
+    Disabled,   // started once, now off
+    Destroyed,  // onDisable/onDestroy ran; freed at the end of the frame
+};
+
 class Component {
 public:
     Component() = default;
@@ -37,10 +50,15 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
-    bool started() const { return started_; }
+    ComponentStage stage() const { return stage_; }
+    bool started() const { return stage_ == ComponentStage::Started || stage_ == ComponentStage::Disabled; }
 
-    // Registry type of this instance ("" when it was created without the registry).
+    // Registry type of this instance ("" when it was created without the registry). The
+    // registry names what it makes; the first name given stays.
     const TypeInfo* typeInfo() const { return typeInfo_; }
+    void setTypeInfo(const TypeInfo* info) {
+        if (!typeInfo_) typeInfo_ = info;
+    }
     std::string typeName() const;
 
     // Lifecycle.
@@ -80,17 +98,12 @@ public:
     bool destroyed() const { return destroyPending_ || !lifetime_.alive(); }
 
 private:
-    friend class SceneObject;
-    friend class Scene;
-    friend class Runtime;
-    friend class ReflectionRegistry;
+    friend class Runtime;  // the one owner of the stage
     SceneObject* object_ = nullptr;
     const TypeInfo* typeInfo_ = nullptr;
     bool enabled_ = true;
-    bool awoken_ = false;
-    bool enabledCalled_ = false;  // onEnable delivered, onDisable pending
-    bool started_ = false;
-    bool destroyPending_ = false;
+    bool destroyPending_ = false;  // destroy() asked, or its object is going
+    ComponentStage stage_ = ComponentStage::Created;
     Lifetime lifetime_;
 };
 

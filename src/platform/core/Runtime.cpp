@@ -20,6 +20,17 @@
 
 namespace tv {
 
+namespace {
+
+// Marks the span of a frame (or a lone fixed step) for the subsystem list's guard.
+struct FrameScope {
+    explicit FrameScope(int& depth) : depth_(depth) { ++depth_; }
+    ~FrameScope() { --depth_; }
+    int& depth_;
+};
+
+}  // namespace
+
 Runtime::Runtime(RuntimeDesc desc) : desc_(std::move(desc)) {
     if (!desc_.contentDir.empty())
         contentDir_ = desc_.contentDir;
@@ -48,77 +59,110 @@ Runtime::~Runtime() {
 
 std::string Runtime::contentPath(const std::string& relative) const { return contentDir_ + "/" + relative; }
 
-void Runtime::componentAttached(Component& c) {
-    if (!c.object_->scene() || !c.object_->scene()->running()) return;
-    if (std::find(components_.begin(), components_.end(), &c) != components_.end()) return;
-    components_.push_back(&c);
-    if (c.object_->activeInHierarchy()) {
-        if (!c.awoken_) {
-            c.awoken_ = true;
-            c.awake();
-        }
-        if (c.enabled_ && !c.enabledCalled_ && !c.destroyPending_ && c.object_->activeInHierarchy()) {
-            c.enabledCalled_ = true;
-            c.onEnable();
-            if (!c.started_) pendingStart_.push_back(&c);
+void Runtime::bind(Component& c, SceneObject& owner) {
+    c.object_ = &owner;
+    if (Runtime* rt = owner.runtime(); rt && !c.typeInfo_) c.typeInfo_ = rt->registry().find(c.typeIndexForRegistry());
+}
+
+bool Runtime::addSubsystem(std::unique_ptr<Subsystem> system, SubsystemSlot slot, std::type_index type) {
+    if (frameDepth_ > 0) {
+        Log::error(std::string("runtime: a subsystem (") + type.name() +
+                   ") was added during a frame; refused — add subsystems at set-up");
+        return false;
+    }
+    subsystemsByType_[type] = system.get();
+    auto at = std::upper_bound(subsystems_.begin(), subsystems_.end(), slot,
+                               [](SubsystemSlot s, const Plugged& p) { return s < p.slot; });
+    subsystems_.insert(at, Plugged{slot, std::move(system)});
+    return true;
+}
+
+void Runtime::advance(Component& c, ComponentStage to) {
+    using S = ComponentStage;
+    auto on = [&] { return c.enabled_ && !c.destroyPending_ && c.object_->activeInHierarchy(); };
+    switch (to) {
+        case S::Created: return;
+        case S::Awake:
+            if (c.stage_ == S::Created) {
+                c.stage_ = S::Awake;
+                c.awake();
+            }
+            return;
+        case S::Enabled:
+            advance(c, S::Awake);
+            if (!on()) return;  // awake() may have turned it or its object off
+            if (c.stage_ == S::Awake) {
+                c.stage_ = S::Enabled;
+                c.onEnable();
+                pendingStart_.push_back(&c);
+            } else if (c.stage_ == S::Disabled) {
+                c.stage_ = S::Started;
+                c.onEnable();
+            }
+            return;
+        case S::Started:
+            if (c.stage_ == S::Enabled && on()) {
+                c.stage_ = S::Started;
+                c.start();
+            }
+            return;
+        case S::Disabled:
+            if (c.stage_ == S::Enabled) {
+                c.stage_ = S::Awake;
+                c.onDisable();
+            } else if (c.stage_ == S::Started) {
+                c.stage_ = S::Disabled;
+                c.onDisable();
+            }
+            return;
+        case S::Destroyed: {
+            if (c.stage_ == S::Destroyed) return;
+            advance(c, S::Disabled);
+            const bool woke = c.stage_ != S::Created;
+            c.stage_ = S::Destroyed;
+            if (woke) c.onDestroy();
+            return;
         }
     }
 }
 
+void Runtime::componentAttached(Component& c) {
+    if (!c.object_->scene() || !c.object_->scene()->running()) return;
+    if (std::find(components_.begin(), components_.end(), &c) != components_.end()) return;
+    components_.push_back(&c);
+    if (c.object_->activeInHierarchy()) advance(c, ComponentStage::Enabled);
+}
+
 void Runtime::objectActivated(SceneObject& o) {
-    // Copied: awake() may add components.
+    // Every component of the object wakes before any is enabled. Copied: awake() may add
+    // components.
     std::vector<Component*> comps;
     for (auto& c : o.components()) comps.push_back(c.get());
     for (Component* c : comps) {
         if (c->destroyPending_ || !o.activeInHierarchy()) continue;
         if (std::find(components_.begin(), components_.end(), c) == components_.end()) components_.push_back(c);
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->awake();
-        }
+        advance(*c, ComponentStage::Awake);
     }
     for (Component* c : comps) {
         if (c->destroyPending_ || !o.activeInHierarchy()) continue;
-        if (c->enabled_ && !c->enabledCalled_) {
-            c->enabledCalled_ = true;
-            c->onEnable();
-            if (!c->started_) pendingStart_.push_back(c);
-        }
+        advance(*c, ComponentStage::Enabled);
     }
 }
 
 void Runtime::objectDeactivated(SceneObject& o) {
     for (auto& c : o.components()) {
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->onDisable();
-        }
+        advance(*c, ComponentStage::Disabled);
         scheduler_->stopRoutines(*c);
     }
 }
 
 void Runtime::componentEnabledChanged(Component& c) {
     if (!c.object_->activeInHierarchy() || c.destroyPending_) return;
-    if (c.enabled_ && !c.enabledCalled_) {
-        if (!c.awoken_) {
-            c.awoken_ = true;
-            c.awake();
-        }
-        c.enabledCalled_ = true;
-        c.onEnable();
-        if (!c.started_) pendingStart_.push_back(&c);
-    } else if (!c.enabled_ && c.enabledCalled_) {
-        c.enabledCalled_ = false;
-        c.onDisable();
-    }
+    advance(c, c.enabled_ ? ComponentStage::Enabled : ComponentStage::Disabled);
 }
 
 void Runtime::componentDestroying(Component& c) {
-    if (c.enabledCalled_) {
-        c.enabledCalled_ = false;
-        c.onDisable();
-    }
-    if (c.awoken_) c.onDestroy();
+    advance(c, ComponentStage::Destroyed);
     scheduler_->cancelAll(c);
     scheduler_->stopRoutines(c);
     c.destroyPending_ = true;
@@ -128,11 +172,11 @@ void Runtime::componentDestroying(Component& c) {
 
 void Runtime::objectFreed(SceneObject& o) {
     tweens_->objectFreed(o);
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->objectDestroyed(o);
+    for (auto& p : subsystems_) p.system->objectDestroyed(o);
 }
 
 void Runtime::sceneActivated() {
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->sceneActivated();
+    for (auto& p : subsystems_) p.system->sceneActivated();
 }
 
 void Runtime::compactComponents() {
@@ -146,15 +190,9 @@ void Runtime::compactComponents() {
 
 void Runtime::startPending() {
     // start() may enable more components; they start in this same pass.
-    for (size_t i = 0; i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i];
-        if (c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
-        c->started_ = true;
-        c->start();
-    }
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](Component* c) { return c->started_ || c->destroyPending_; }),
-                        pendingStart_.end());
+    for (size_t i = 0; i < pendingStart_.size(); ++i) advance(*pendingStart_[i], ComponentStage::Started);
+    // What is still Enabled waits for the next pass; what went off re-queues when it comes on.
+    std::erase_if(pendingStart_, [](Component* c) { return c->stage_ != ComponentStage::Enabled || c->destroyPending_; });
 }
 
 void Runtime::runFixedSteps() {
@@ -171,12 +209,13 @@ void Runtime::runFixedSteps() {
 }
 
 void Runtime::stepFixed() {
+    FrameScope scope(frameDepth_);
     time_.inFixedStep_ = true;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        if (c->started() && c->isActiveAndEnabled()) c->fixedUpdate();
     }
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->fixedStep(time_.fixedDeltaTime_);
+    for (auto& p : subsystems_) p.system->fixedStep(time_.fixedDeltaTime_);
     time_.fixedTime_ += time_.fixedDeltaTime_;
     time_.inFixedStep_ = false;
 }
@@ -189,8 +228,7 @@ void Runtime::frame(float dt) {
     time_.unscaledTime_ += dt;
     ++time_.frameCount_;
 
-    // Subsystem hooks loop by index: a hook may add a subsystem (a service installed on
-    // first use from a click handler).
+    FrameScope scope(frameDepth_);  // to the frame's end the subsystem list stays as it is
     // 1. input
     InputFrame devices;
     if (replay_)
@@ -199,7 +237,7 @@ void Runtime::frame(float dt) {
         for (InputDevice* d : devices_) d->poll(devices);
     if (recorder_) recorder_(devices);
     input_->beginFrame(devices);
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->poll(*input_);
+    for (auto& p : subsystems_) p.system->poll(*input_);
     input_->endFeed();
 
     // 2. fixed steps; what was created since the last frame starts first, so a new
@@ -211,7 +249,7 @@ void Runtime::frame(float dt) {
     startPending();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
+        if (c->started() && c->isActiveAndEnabled()) c->update();
     }
     // 4. routines and delayed calls
     scheduler_->update();
@@ -220,12 +258,12 @@ void Runtime::frame(float dt) {
     // 6. late updates
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+        if (c->started() && c->isActiveAndEnabled()) c->lateUpdate();
     }
     // 7. render, audio
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->preRender(dt);
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->render();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->audio(time_.deltaTime_);
+    for (auto& p : subsystems_) p.system->preRender(dt);
+    for (auto& p : subsystems_) p.system->render();
+    for (auto& p : subsystems_) p.system->audio(time_.deltaTime_);
 
     if (quitRequested_) shutdown();
     scene_->flushDestroyed();

@@ -2,9 +2,12 @@
 //   1 poll devices into input; 2 fixed 50 Hz steps from scaled time (component fixedUpdate,
 //   then each subsystem's fixedStep: physics, triggers); 3 pending starts, then update;
 //   4 due waiting routines and delayed calls; 5 tweens; 6 lateUpdate; 7 render, audio;
-//   then deferred destruction and any requested scene activation.
+//   then deferred destruction and any requested scene activation. Within a hook the
+//   subsystems run in SubsystemSlot order (core/Subsystem.h). A component's stage moves only
+//   in advance(), which every lifecycle entry point below calls.
 // Tests step it with a given frame time; headless runs use a fixed one.
 #pragma once
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +31,7 @@ class ReflectionRegistry;
 class SceneManager;
 class PrefsStore;
 class Component;
+enum class ComponentStage : unsigned char;
 
 struct RuntimeDesc {
     bool headless = true;
@@ -61,19 +65,28 @@ public:
     PrefsStore* prefs() { return prefs_; }
     void setPrefs(PrefsStore* store) { prefs_ = store; }
 
-    // Engine parts plugged into the loop. The runtime owns them; hooks run in add order.
+    // Engine parts plugged into the loop; their hooks run in SubsystemSlot order, whatever
+    // the order of adding. Set-up code adds them before or between frames: an add during a
+    // frame is refused with one error line and gives null, so no hook sees the list change.
     template <class T>
-    T& add(std::unique_ptr<T> system) {
-        T& ref = *system;
-        services_[std::type_index(typeid(T))] = system.get();
-        subsystems_.push_back(std::move(system));
-        return ref;
+    T* add(std::unique_ptr<T> system) {
+        T* raw = system.get();
+        return addSubsystem(std::move(system), T::kSlot, std::type_index(typeid(T))) ? raw : nullptr;
     }
     template <class T>
     T* get() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        auto it = subsystemsByType_.find(std::type_index(typeid(T)));
+        return it == subsystemsByType_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // The same for set-up code that cannot go on without it: a refused add is a fault in
+    // that code, logged, then the run stops.
+    template <class T>
+    T& install(std::unique_ptr<T> system) {
+        T* added = add(std::move(system));
+        if (!added) std::abort();
+        return *added;
+    }
+    bool inFrame() const { return frameDepth_ > 0; }
 
     // One frame of `dt` unscaled seconds.
     void frame(float dt);
@@ -102,7 +115,8 @@ public:
     void addStateEntry(std::string key, std::function<nlohmann::json()> producer);
     nlohmann::json stateEntries() const;
 
-    // Component bookkeeping, called by SceneObject/Scene.
+    // Component bookkeeping, called by SceneObject/Scene. Each one moves the component's
+    // stage through advance(), the one place a stage changes and a lifecycle call is made.
     void componentAttached(Component& c);
     void objectActivated(SceneObject& o);    // became active in hierarchy
     void objectDeactivated(SceneObject& o);  // became inactive in hierarchy
@@ -115,7 +129,19 @@ public:
     void compactComponents();
     size_t componentCount() const { return components_.size(); }
 
+    // Binds a component to its object before it joins the world (SceneObject::attach).
+    static void bind(Component& c, SceneObject& owner);
+
 private:
+    struct Plugged {
+        SubsystemSlot slot;
+        std::unique_ptr<Subsystem> system;
+    };
+    bool addSubsystem(std::unique_ptr<Subsystem> system, SubsystemSlot slot, std::type_index type);
+    // Moves `c` towards `to` (Awake: woken; Enabled: woken, then on if it may be;
+    // Started: start() if it is on and not started; Disabled: off; Destroyed: off, then gone),
+    // delivering each lifecycle call on the way, once.
+    void advance(Component& c, ComponentStage to);
     void runFixedSteps();
     void startPending();
 
@@ -129,8 +155,9 @@ private:
     std::unique_ptr<ReflectionRegistry> registry_;
     std::unique_ptr<SceneManager> scenes_;
     PrefsStore* prefs_ = nullptr;
-    std::vector<std::unique_ptr<Subsystem>> subsystems_;
-    std::unordered_map<std::type_index, Subsystem*> services_;
+    std::vector<Plugged> subsystems_;  // SubsystemSlot order
+    std::unordered_map<std::type_index, Subsystem*> subsystemsByType_;
+    int frameDepth_ = 0;  // inside frame() or stepFixed()
     std::vector<Component*> components_;  // creation order; nulls compacted each frame
     std::vector<Component*> pendingStart_;
     std::vector<Component*> freed_;

@@ -45,11 +45,7 @@ void Scene::destroy(SceneObject& object) {
     pendingDestroy_.push_back(&object);
 }
 
-void Scene::destroyComponent(Component& c) {
-    if (c.destroyPending_) return;
-    c.destroyPending_ = true;
-    pendingDestroyComponents_.push_back(&c);
-}
+void Scene::destroyComponent(Component& c) { pendingDestroyComponents_.push_back(&c); }
 
 SceneObject* Scene::find(std::string_view path) const {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
@@ -139,12 +135,12 @@ size_t Scene::flushDestroyed() {
         auto comps = std::move(pendingDestroyComponents_);
         pendingDestroyComponents_.clear();
         for (Component* c : comps) {
-            if (c->object_->destroyPending_) continue;  // goes with its object below
+            if (c->object().destroyPending_) continue;  // goes with its object below
             if (runtime_) runtime_->componentDestroying(*c);
-            auto& list = c->object_->components_;
+            auto& list = c->object().components_;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
             if (it != list.end()) {
-                (*it)->lifetime_.expire();
+                (*it)->lifetime().expire();
                 list.erase(it);
             }
         }
@@ -188,7 +184,7 @@ size_t Scene::flushDestroyed() {
         }
         for (auto* o : order) {
             o->lifetime_.expire();
-            for (auto& c : o->components_) c->lifetime_.expire();
+            for (auto& c : o->components_) c->lifetime().expire();
         }
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                       [&](const std::unique_ptr<SceneObject>& p) { return doomed.count(p.get()) > 0; }),

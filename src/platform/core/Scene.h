@@ -30,6 +30,7 @@ public:
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
     // Deferred to the end of the frame; the subtree goes with it.
     void destroy(SceneObject& object);
+    // Queues a component that Component::destroy() has marked; freed with the objects.
     void destroyComponent(Component& component);
 
     // "A/B/C" from a root; a name without '/' also matches any active object of that name.

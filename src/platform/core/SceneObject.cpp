@@ -21,7 +21,7 @@ bool SceneObject::persistent() const {
     return root->persistent_;
 }
 
-bool SceneObject::isLive(const Component* c) { return !c->destroyPending_; }
+bool SceneObject::isLive(const Component* c) { return !c->destroyed(); }
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -138,9 +138,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
 }
 
 void SceneObject::attach(std::unique_ptr<Component> c, std::type_index) {
-    c->object_ = this;
-    if (!c->typeInfo_)
-        if (Runtime* rt = runtime()) c->typeInfo_ = rt->registry().find(c->typeIndexForRegistry());
+    Runtime::bind(*c, *this);
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (Runtime* rt = runtime()) rt->componentAttached(*raw);

@@ -109,7 +109,6 @@ public:
 private:
     friend class Scene;
     friend class Transform;
-    friend class Component;
     friend class Runtime;
     void attach(std::unique_ptr<Component> c, std::type_index type);
     static bool isLive(const Component* c);

@@ -1,13 +1,27 @@
 // core/Subsystem.h — a part of the engine plugged into the frame loop (physics, renderer,
-// audio, UI, touch controls, services). The runtime calls each hook at its place in the
-// frame, in the order subsystems were added. Subsystems never see each other through the
-// core; they find each other with Runtime::get<T>().
+// audio, UI, touch controls, services). Subsystems never see each other through the core;
+// they find each other with Runtime::get<T>().
+//
+// The frame order of the subsystems is the list below, one place for all of them: every hook
+// runs over the subsystems in this order, whatever order the set-up code added them in. Each
+// subsystem class names its place as `static constexpr SubsystemSlot kSlot`.
 #pragma once
 
 namespace tv {
 
 class Input;
 class SceneObject;
+
+enum class SubsystemSlot {
+    Physics,        // fixedStep: steps the Bullet world, then delivers trigger enter/stay/exit
+    Render,         // poll: window events first; render: draws the frame (headless: nothing)
+    Ui,             // poll: the one dispatcher of pointers and fingers; preRender: layout, overlay
+    TouchControls,  // poll: on-screen controls, the wheel and the keyboard map feed virtual input
+    Audio,          // audio: listener, sources, global pause
+    Services,       // preRender: the ad network's timers and overlay, analytics, attribution
+    WebLinks,       // no hook: opens validated https pages when asked
+    Notifications,  // preRender: reminders that fall due
+};
 
 class Subsystem {
 public:

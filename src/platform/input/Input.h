@@ -48,6 +48,8 @@ public:
     static constexpr const char* kMouseX = "Mouse X";
     static constexpr const char* kMouseY = "Mouse Y";
     static constexpr const char* kScroll = "Mouse ScrollWheel";
+    static constexpr const char* kPinch = "Pinch zoom";  // metres closer this frame (two fingers)
+    static constexpr const char* kZoom = "Zoom";         // held zoom controls, -1..1, + is closer
 
     bool getKey(int key) const { return valid(key) && held_[key]; }
     bool getKeyDown(int key) const { return valid(key) && held_[key] && !prev_[key]; }

@@ -46,6 +46,35 @@ Result<std::vector<int>> readKeys(const nlohmann::json& j, const std::string& wh
     return out;
 }
 
+// Display names of the keys that are not a single printable character.
+constexpr NamedKey kDisplay[] = {
+    {"Backspace", keys::kBackspace}, {"Tab", keys::kTab},     {"Enter", keys::kReturn},
+    {"Esc", keys::kEscape},          {"Space", keys::kSpace}, {"Delete", 127},
+    {"Up", keys::kUp},               {"Down", keys::kDown},   {"Right", keys::kRight},
+    {"Left", keys::kLeft},           {"Insert", 277},         {"Home", 278},
+    {"End", 279},                    {"Page Up", 280},        {"Page Down", 281},
+    {"Right Shift", keys::kRightShift}, {"Left Shift", keys::kLeftShift},
+    {"Right Ctrl", keys::kRightCtrl}, {"Left Ctrl", keys::kLeftCtrl}, {"Right Alt", 307},
+    {"Left Alt", 308},               {"Keypad .", 266},       {"Keypad /", 267},
+    {"Keypad *", 268},               {"Keypad -", 269},       {"Keypad +", 270},
+    {"Keypad Enter", 271},           {"Keypad =", 272},
+};
+
+Result<std::string> readText(const nlohmann::json& a, const char* key, const std::string& where) {
+    if (!a.contains(key)) return std::string();
+    if (!a[key].is_string()) return fail(where + "." + key + ": expected text");
+    return a[key].get<std::string>();
+}
+
+Result<void> onlyKnownKeys(const nlohmann::json& a, std::initializer_list<const char*> known, const std::string& where) {
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        bool ok = false;
+        for (const char* k : known) ok |= it.key() == k;
+        if (!ok) return fail(where + ": unknown key '" + it.key() + "'");
+    }
+    return {};
+}
+
 bool anyHeld(const std::vector<int>& wanted, const std::vector<int>& held) {
     for (int k : wanted)
         if (std::find(held.begin(), held.end(), k) != held.end()) return true;
@@ -68,11 +97,20 @@ std::optional<int> KeyboardMap::keyCode(std::string_view name) {
     return std::nullopt;
 }
 
+std::string KeyboardMap::keyName(int code) {
+    for (const auto& k : kDisplay)
+        if (code == k.code) return k.name;
+    if (code > 32 && code < 127) return std::string(1, static_cast<char>(std::toupper(code)));
+    if (code >= 256 && code <= 265) return "Keypad " + std::to_string(code - 256);
+    if (code >= 282 && code <= 293) return "F" + std::to_string(code - 281);
+    return "Key " + std::to_string(code);
+}
+
 Result<KeyboardMap> KeyboardMap::parse(const nlohmann::json& doc) {
     KeyboardMap map;
     if (!doc.is_object()) return fail("expected an object with \"axes\" and \"aliases\"");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "axes" && it.key() != "aliases") return fail("unknown key '" + it.key() + "'");
+        if (it.key() != "axes" && it.key() != "aliases" && it.key() != "keys") return fail("unknown key '" + it.key() + "'");
     if (doc.contains("axes")) {
         if (!doc["axes"].is_array()) return fail("axes: expected list");
         for (size_t i = 0; i < doc["axes"].size(); ++i) {
@@ -95,6 +133,16 @@ Result<KeyboardMap> KeyboardMap::parse(const nlohmann::json& doc) {
                 if (!a["value"].is_number()) return fail(where + ".value: expected number");
                 b.value = a["value"].get<float>();
             }
+            if (auto r = onlyKnownKeys(a, {"axis", "positive", "negative", "value", "labels", "group"}, where); !r) return r.error();
+            auto group = readText(a, "group", where);
+            if (!group) return group.error();
+            if (a.contains("labels")) {
+                const auto& l = a["labels"];
+                if (!l.is_array() || l.size() != 2 || !l[0].is_string() || !l[1].is_string())
+                    return fail(where + ".labels: expected two texts (positive keys, negative keys)");
+                map.help_.push_back({b.positive, l[0].get<std::string>(), *group});
+                map.help_.push_back({b.negative, l[1].get<std::string>(), *group});
+            }
             map.axes_.push_back(std::move(b));
         }
     }
@@ -108,7 +156,29 @@ Result<KeyboardMap> KeyboardMap::parse(const nlohmann::json& doc) {
             if (!key) return key.error();
             auto holds = readKeys(a["holds"], where + ".holds");
             if (!holds) return holds.error();
+            if (auto r = onlyKnownKeys(a, {"key", "holds", "label", "group"}, where); !r) return r.error();
+            auto label = readText(a, "label", where);
+            if (!label) return label.error();
+            auto group = readText(a, "group", where);
+            if (!group) return group.error();
+            if (!label->empty()) map.help_.push_back({{key->front()}, *label, *group});
             map.aliases_.push_back({key->front(), *holds});
+        }
+    }
+    if (doc.contains("keys")) {
+        if (!doc["keys"].is_array()) return fail("keys: expected list");
+        for (size_t i = 0; i < doc["keys"].size(); ++i) {
+            const auto& a = doc["keys"][i];
+            const std::string where = "keys[" + std::to_string(i) + "]";
+            if (!a.is_object() || !a.contains("key") || !a.contains("label")) return fail(where + ": needs \"key\" and \"label\"");
+            if (auto r = onlyKnownKeys(a, {"key", "label", "group"}, where); !r) return r.error();
+            auto key = readKeys(a["key"].is_array() ? a["key"] : nlohmann::json::array({a["key"]}), where + ".key");
+            if (!key) return key.error();
+            auto label = readText(a, "label", where);
+            if (!label) return label.error();
+            auto group = readText(a, "group", where);
+            if (!group) return group.error();
+            map.help_.push_back({*key, *label, *group});
         }
     }
     return map;

@@ -59,7 +59,7 @@ void LookArea::feed(Input& input) {
     }
     float s = spread();
     if (pinchZoom && s >= 0 && lastSpread_ >= 0 && s != lastSpread_)
-        input.addAxis(Input::kScroll, (s - lastSpread_) / unit() * pinchSensitivity);
+        input.addAxis(Input::kPinch, (s - lastSpread_) / unit() * pinchSensitivity);
     lastSpread_ = s;
 }
 

@@ -1,8 +1,9 @@
 // input/LookArea.h — an on-screen area whose drag turns the camera: one finger (or the mouse)
 // moving over it drives "Mouse X" / "Mouse Y" with that frame's movement, in canvas units ×
 // sensitivity (0.1 makes a 100-unit swipe read like a 10-count desktop mouse move; +y is
-// up, as a mouse). Two fingers pinching on it drive "Mouse ScrollWheel" instead: spreading
-// them zooms in (positive), as a wheel turned away from the user does. A finger that went
+// up, as a mouse). Two fingers pinching on it drive "Pinch zoom" instead: spreading them
+// zooms in (positive), pinchSensitivity metres per canvas unit of spread, so the camera
+// follows the fingers rather than stepping a wheel notch every frame. A finger that went
 // down here keeps looking wherever it moves until it lifts.
 // Does not hit-test or publish by itself (TouchControls asks it each frame).
 #pragma once
@@ -23,7 +24,7 @@ public:
     float sensitivity = 0.1f;        // axis per canvas unit dragged
     bool invertY = false;
     bool pinchZoom = true;
-    float pinchSensitivity = 0.01f;  // "Mouse ScrollWheel" per canvas unit of spread
+    float pinchSensitivity = 0.01f;  // "Pinch zoom" metres per canvas unit of spread
 
     static void registerType(ReflectionRegistry& reg);
     void onEnable() override;

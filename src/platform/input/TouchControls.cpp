@@ -18,8 +18,7 @@ TouchControls* TouchControls::of(Runtime& runtime) { return runtime.get<TouchCon
 
 TouchControls& TouchControls::install(Runtime& runtime) {
     if (TouchControls* t = of(runtime)) return *t;
-    UiSystem::install(runtime);  // the UI hands out pointers before the controls feed
-    TouchControls& t = runtime.add(std::make_unique<TouchControls>(runtime));
+    TouchControls& t = runtime.install(std::make_unique<TouchControls>(runtime));
     if (auto r = t.loadKeyboardMap(runtime.contentPath(kKeyboardMapFile)); !r)
         Log::error("keyboard map " + r.error().text() + "; keys drive no axes");
     for (TouchControl* c : runtime.scene().findObjectsOfType<TouchControl>())
@@ -50,8 +49,8 @@ void TouchControls::signOut(Component& owner, TouchControl& control) {
 }
 
 void TouchControls::poll(Input& input) {
+    // The UI's poll (its slot comes first) has dispatched this frame's pointers already.
     UiSystem* ui = UiSystem::of(runtime_);
-    if (ui) ui->processPointers(input);
     for (size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i].owner->isActiveAndEnabled()) controls_[i].control->feed(input);
     for (const PointerEvent& e : ui ? ui->framePointers() : input.pointerEvents())

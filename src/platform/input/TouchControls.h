@@ -7,7 +7,8 @@
 // Everything is derived from the device frame the recorder writes, so a replayed session
 // drives the same controls. Several fingers may hold several controls at once.
 //
-//   tv::TouchControls::install(rt);   // adds the UI first when missing; loads the key map
+//   tv::UiSystem::install(rt);        // the UI dispatches the pointers the controls read
+//   tv::TouchControls::install(rt);   // loads the key map
 //
 // Does not hit-test or draw (UiSystem) and does not read SDL (the window's input device).
 #pragma once
@@ -25,12 +26,13 @@ class TouchControl;
 
 class TouchControls : public Subsystem {
 public:
+    static constexpr SubsystemSlot kSlot = SubsystemSlot::TouchControls;
     static constexpr const char* kKeyboardMapFile = "input/keyboard.json";  // under content/
 
     explicit TouchControls(Runtime& runtime);
     // The runtime's layer, added on first call with the content's keyboard map (a bad or
-    // missing file logs one error and leaves the keyboard unmapped). Call it outside the
-    // frame loop's subsystem hooks.
+    // missing file logs one error and leaves the keyboard unmapped). Set-up code only:
+    // never during a frame.
     static TouchControls& install(Runtime& runtime);
     static TouchControls* of(Runtime& runtime);
 

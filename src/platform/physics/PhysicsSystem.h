@@ -54,6 +54,7 @@ using MeshSource = std::function<bool(const SceneObject&, std::vector<glm::vec3>
 
 class PhysicsSystem : public Subsystem {
 public:
+    static constexpr SubsystemSlot kSlot = SubsystemSlot::Physics;
     explicit PhysicsSystem(const PhysicsDesc& desc = {});
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;

@@ -52,6 +52,7 @@ struct RenderSystemDesc {
 
 class RenderSystem : public Subsystem, public TextureUploader {
 public:
+    static constexpr SubsystemSlot kSlot = SubsystemSlot::Render;
     // With a window, fails when there is no display or no GL 3.3; the error is one line for
     // the caller to log (this logs nothing).
     static Result<std::unique_ptr<RenderSystem>> create(Runtime& runtime, RenderSystemDesc desc = {});

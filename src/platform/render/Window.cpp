@@ -1,5 +1,7 @@
 #include "platform/render/Window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,7 +24,19 @@ bool invisibleDriverNotAskedFor() {
     return invisible && !(asked && std::strcmp(asked, driver) == 0);
 }
 
+constexpr float kDisplayShare = 0.9f;  // of the usable area: room for the title bar and a margin
+constexpr glm::ivec2 kSmallest{640, 360};
+
 }  // namespace
+
+glm::ivec2 fitWindowToDisplay(glm::ivec2 usable) {
+    if (usable.x <= 0 || usable.y <= 0) return {1280, 720};
+    const float w = std::min(usable.x * kDisplayShare, usable.y * kDisplayShare * 16.0f / 9.0f);
+    const int width = static_cast<int>(std::lround(w));
+    glm::ivec2 size{width, static_cast<int>(std::lround(width * 9.0f / 16.0f))};
+    // A display smaller than the smallest window still gets the smallest that fits it.
+    return glm::min(glm::max(size, kSmallest), usable);
+}
 
 Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // fingers arrive once, as fingers
@@ -51,10 +65,16 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= desc.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    glm::ivec2 size{desc.width, desc.height};
+    if (desc.fitDisplay) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = fitWindowToDisplay({usable.w, usable.h});
+    }
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  desc.width, desc.height, flags);
+    w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                  size.y, flags);
     if (!w->window_) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -92,5 +112,14 @@ glm::ivec2 Window::drawableSize() const {
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+bool Window::setFullscreen(bool on) {
+    if (on == fullscreen()) return true;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+    Log::warning(std::string("window: fullscreen refused (") + SDL_GetError() + ")");
+    return false;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 }  // namespace tv

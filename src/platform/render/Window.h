@@ -1,5 +1,7 @@
 // render/Window.h — the game window and its OpenGL context (SDL2 + libepoxy). Landscape
-// 1280×720 by default, resizable, high-DPI aware, vsync. Desktop builds get a 3.3 core
+// 1280×720 by default, or with fitDisplay the largest 16:9 size that leaves a margin of the
+// display's usable area; resizable, high-DPI aware (pixels may outnumber points), vsync, and
+// switchable to fullscreen on the desktop's own mode (no mode change, so it is quick). Desktop builds get a 3.3 core
 // context; TARVOLIN_GLES builds a GLES 3.0 one (the shaders are written for both).
 // Opening fails with one clear message when no display is available, so the app can fall
 // back to headless. Does not pump events (WindowInput does) and draws nothing itself.
@@ -19,10 +21,15 @@ struct WindowDesc {
     std::string title = "Tarvolin";
     int width = 1280;  // window points
     int height = 720;
+    bool fitDisplay = false;  // size from the display instead (width/height are then unused)
+    bool fullscreen = false;
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;  // tests that only read pixels back
 };
+
+// The window size (points) that fitDisplay picks for a display's usable area.
+glm::ivec2 fitWindowToDisplay(glm::ivec2 usable);
 
 class Window {
 public:
@@ -37,6 +44,9 @@ public:
     glm::ivec2 drawableSize() const;
     void swap();
     void setTitle(const std::string& title);
+    // Fullscreen on the desktop's mode, or back to the window it was. False when refused.
+    bool setFullscreen(bool on);
+    bool fullscreen() const;
     SDL_Window* sdl() const { return window_; }
 
 private:

@@ -11,25 +11,37 @@ namespace tv {
 
 KeyMap defaultKeyMap() {
     KeyMap m;
-    // Printable keys: SDL uses their ASCII codes, as the desktop numbering does.
-    for (int c = 32; c < 127; ++c)
-        if (c < 'A' || c > 'Z') m[c] = c;
-    for (int c : {8, 9, 13, 27}) m[c] = c;  // backspace, tab, return, escape
-    m[SDLK_DELETE] = 127;
-    const std::pair<SDL_Keycode, int> named[] = {
-        {SDLK_KP_0, 256},      {SDLK_KP_1, 257},      {SDLK_KP_2, 258},        {SDLK_KP_3, 259},
-        {SDLK_KP_4, 260},      {SDLK_KP_5, 261},      {SDLK_KP_6, 262},        {SDLK_KP_7, 263},
-        {SDLK_KP_8, 264},      {SDLK_KP_9, 265},      {SDLK_KP_PERIOD, 266},   {SDLK_KP_DIVIDE, 267},
-        {SDLK_KP_MULTIPLY, 268}, {SDLK_KP_MINUS, 269}, {SDLK_KP_PLUS, 270},    {SDLK_KP_ENTER, 271},
-        {SDLK_KP_EQUALS, 272}, {SDLK_UP, keys::kUp},  {SDLK_DOWN, keys::kDown}, {SDLK_RIGHT, keys::kRight},
-        {SDLK_LEFT, keys::kLeft}, {SDLK_INSERT, 277}, {SDLK_HOME, 278},         {SDLK_END, 279},
-        {SDLK_PAGEUP, 280},    {SDLK_PAGEDOWN, 281},  {SDLK_NUMLOCKCLEAR, 300}, {SDLK_CAPSLOCK, 301},
-        {SDLK_SCROLLLOCK, 302}, {SDLK_RSHIFT, keys::kRightShift}, {SDLK_LSHIFT, keys::kLeftShift},
-        {SDLK_RCTRL, keys::kRightCtrl}, {SDLK_LCTRL, keys::kLeftCtrl}, {SDLK_RALT, 307}, {SDLK_LALT, 308},
-        {SDLK_RGUI, 309},      {SDLK_LGUI, 310},
+    // By where the key sits, named as on a US keyboard: the key right of L is ';' on every
+    // layout, so the game's keys keep their places on AZERTY, QWERTZ, Dvorak, ...
+    for (int i = 0; i < 26; ++i) m[SDL_SCANCODE_A + i] = 'a' + i;
+    for (int i = 0; i < 9; ++i) m[SDL_SCANCODE_1 + i] = '1' + i;
+    m[SDL_SCANCODE_0] = '0';
+    const std::pair<SDL_Scancode, int> named[] = {
+        {SDL_SCANCODE_RETURN, keys::kReturn}, {SDL_SCANCODE_ESCAPE, keys::kEscape},
+        // The phone's back button: the same key as Esc, so one binding serves both.
+        {SDL_SCANCODE_AC_BACK, keys::kEscape},
+        {SDL_SCANCODE_BACKSPACE, keys::kBackspace}, {SDL_SCANCODE_TAB, keys::kTab}, {SDL_SCANCODE_SPACE, keys::kSpace},
+        {SDL_SCANCODE_MINUS, '-'},   {SDL_SCANCODE_EQUALS, '='},      {SDL_SCANCODE_LEFTBRACKET, '['},
+        {SDL_SCANCODE_RIGHTBRACKET, ']'}, {SDL_SCANCODE_BACKSLASH, '\\'}, {SDL_SCANCODE_NONUSHASH, '\\'},
+        {SDL_SCANCODE_SEMICOLON, ';'}, {SDL_SCANCODE_APOSTROPHE, '\''}, {SDL_SCANCODE_GRAVE, '`'},
+        {SDL_SCANCODE_COMMA, ','},   {SDL_SCANCODE_PERIOD, '.'},      {SDL_SCANCODE_SLASH, '/'},
+        {SDL_SCANCODE_NONUSBACKSLASH, '<'}, {SDL_SCANCODE_DELETE, 127},
+        {SDL_SCANCODE_KP_0, 256},      {SDL_SCANCODE_KP_1, 257},      {SDL_SCANCODE_KP_2, 258},
+        {SDL_SCANCODE_KP_3, 259},      {SDL_SCANCODE_KP_4, 260},      {SDL_SCANCODE_KP_5, 261},
+        {SDL_SCANCODE_KP_6, 262},      {SDL_SCANCODE_KP_7, 263},      {SDL_SCANCODE_KP_8, 264},
+        {SDL_SCANCODE_KP_9, 265},      {SDL_SCANCODE_KP_PERIOD, 266}, {SDL_SCANCODE_KP_DIVIDE, 267},
+        {SDL_SCANCODE_KP_MULTIPLY, 268}, {SDL_SCANCODE_KP_MINUS, 269}, {SDL_SCANCODE_KP_PLUS, 270},
+        {SDL_SCANCODE_KP_ENTER, 271},  {SDL_SCANCODE_KP_EQUALS, 272}, {SDL_SCANCODE_UP, keys::kUp},
+        {SDL_SCANCODE_DOWN, keys::kDown}, {SDL_SCANCODE_RIGHT, keys::kRight}, {SDL_SCANCODE_LEFT, keys::kLeft},
+        {SDL_SCANCODE_INSERT, 277},    {SDL_SCANCODE_HOME, 278},      {SDL_SCANCODE_END, 279},
+        {SDL_SCANCODE_PAGEUP, 280},    {SDL_SCANCODE_PAGEDOWN, 281},  {SDL_SCANCODE_NUMLOCKCLEAR, 300},
+        {SDL_SCANCODE_CAPSLOCK, 301},  {SDL_SCANCODE_SCROLLLOCK, 302}, {SDL_SCANCODE_RSHIFT, keys::kRightShift},
+        {SDL_SCANCODE_LSHIFT, keys::kLeftShift}, {SDL_SCANCODE_RCTRL, keys::kRightCtrl},
+        {SDL_SCANCODE_LCTRL, keys::kLeftCtrl}, {SDL_SCANCODE_RALT, 307}, {SDL_SCANCODE_LALT, 308},
+        {SDL_SCANCODE_RGUI, 309},      {SDL_SCANCODE_LGUI, 310},
     };
     for (auto [sdl, vk] : named) m[sdl] = vk;
-    for (int i = 0; i < 12; ++i) m[SDLK_F1 + i] = 282 + i;
+    for (int i = 0; i < 12; ++i) m[SDL_SCANCODE_F1 + i] = 282 + i;
     return m;
 }
 
@@ -85,7 +97,7 @@ void WindowInput::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            auto it = keyMap_.find(e.key.keysym.sym);
+            auto it = keyMap_.find(e.key.keysym.scancode);
             if (it == keyMap_.end()) break;
             auto pos = std::lower_bound(held_.begin(), held_.end(), it->second);
             bool isHeld = pos != held_.end() && *pos == it->second;

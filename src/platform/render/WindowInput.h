@@ -1,9 +1,9 @@
 // render/WindowInput.h — turns the window's SDL events into input frames: keys held (as
-// virtual keys, through a replaceable key map), mouse and finger pointer events in drawable
-// pixels (origin top-left; mouse id −1, fingers 0, 1, … while down), wheel notches, and the
-// window's own news: quit asked, focus changed, resized. Mouse motion is reported only while
-// the left button is held, as a finger's would be. Does not map anything onto axes: the
-// touch layer derives look and zoom from pointer events.
+// virtual keys by where the key sits, through a replaceable key map), mouse and finger
+// pointer events in drawable pixels (origin top-left; mouse id −1, fingers 0, 1, … while
+// down), wheel notches, and the window's own news: quit asked, focus changed, resized. Mouse
+// motion is reported only while the left button is held, as a finger's would be. Does not
+// map anything onto axes: the touch layer derives look and zoom from pointer events.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -21,9 +21,10 @@ namespace tv {
 
 class Window;
 
-// SDL key code → virtual key code.
+// SDL scancode (where the key sits) → virtual key code.
 using KeyMap = std::unordered_map<int32_t, int>;
-// The desktop numbering: letters 97..122, digits 48..57, arrows 273..276, Shift 303/304, …
+// The desktop numbering by key position, as on a US keyboard: letters 97..122, digits 48..57,
+// arrows 273..276, Shift 303/304, …; Esc and the phone's back button are both 27.
 KeyMap defaultKeyMap();
 
 class WindowInput : public InputDevice {

@@ -166,7 +166,7 @@ std::vector<std::string> ReflectionRegistry::typeNames() const {
 std::unique_ptr<Component> ReflectionRegistry::create(const TypeInfo& info) const {
     if (!info.create) return nullptr;
     auto c = info.create();
-    c->typeInfo_ = &info;
+    c->setTypeInfo(&info);
     return c;
 }
 

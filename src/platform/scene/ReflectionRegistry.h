@@ -325,6 +325,11 @@ public:
     // Creates a component of a registered type, tagged with its TypeInfo.
     std::unique_ptr<Component> create(const TypeInfo& info) const;
 
+    // A type that cannot work as registered (a registration's own check failed): the run
+    // refuses to start and prints each message.
+    void reportProblem(std::string message) { problems_.push_back(std::move(message)); }
+    const std::vector<std::string>& problems() const { return problems_; }
+
 private:
     TypeInfo& addType(const std::string& name, std::type_index type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -332,6 +337,7 @@ private:
     std::unordered_map<std::type_index, TypeInfo*> byType_;
     std::unordered_map<std::type_index, EnumInfo> enums_;
     std::unordered_map<std::string, std::string> sections_;
+    std::vector<std::string> problems_;
 };
 
 // ---- templates needing the registry ----

@@ -46,7 +46,7 @@ LocalNotifications& LocalNotifications::install(Runtime& runtime) {
     LocalNotificationsDesc desc;
     desc.dataDir = runtime.dataDir();
     if (runtime.headless()) desc.sessionBus = false;
-    return runtime.add(std::make_unique<LocalNotifications>(std::move(desc)));
+    return runtime.install(std::make_unique<LocalNotifications>(std::move(desc)));
 }
 
 LocalNotifications* LocalNotifications::of(Runtime& runtime) { return runtime.get<LocalNotifications>(); }

@@ -37,6 +37,7 @@ struct LocalNotificationsDesc {
 
 class LocalNotifications : public Subsystem {
 public:
+    static constexpr SubsystemSlot kSlot = SubsystemSlot::Notifications;
     explicit LocalNotifications(LocalNotificationsDesc desc);
 
     // The run's service (data folder of the runtime), added on first call. A headless run

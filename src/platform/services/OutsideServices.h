@@ -35,6 +35,7 @@ class ScreenSleep;
 
 class OutsideServices : public Subsystem {
 public:
+    static constexpr SubsystemSlot kSlot = SubsystemSlot::Services;
     OutsideServices(Runtime& runtime, ServiceConfig config, std::string dataDir);
     ~OutsideServices() override;
 

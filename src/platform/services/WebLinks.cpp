@@ -37,7 +37,7 @@ WebLinks::WebLinks(ProcessLauncher* launcher, bool desktop)
 
 WebLinks& WebLinks::install(Runtime& runtime) {
     if (WebLinks* links = of(runtime)) return *links;
-    return runtime.add(std::make_unique<WebLinks>(nullptr, !runtime.headless()));
+    return runtime.install(std::make_unique<WebLinks>(nullptr, !runtime.headless()));
 }
 
 WebLinks* WebLinks::of(Runtime& runtime) { return runtime.get<WebLinks>(); }

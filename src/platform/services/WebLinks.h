@@ -22,6 +22,7 @@ class ProcessLauncher;
 
 class WebLinks : public Subsystem {
 public:
+    static constexpr SubsystemSlot kSlot = SubsystemSlot::WebLinks;
     // The system launcher unless told otherwise (tests record instead). Without a desktop
     // nothing is ever started.
     explicit WebLinks(ProcessLauncher* launcher = nullptr, bool desktop = true);

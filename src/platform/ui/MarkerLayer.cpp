@@ -1,5 +1,6 @@
 #include "platform/ui/MarkerLayer.h"
 
+#include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ReflectionRegistry.h"
 
@@ -16,6 +17,7 @@ void MarkerLayer::registerType(ReflectionRegistry& reg) {
         .field("textSize", &MarkerLayer::textSize)
         .field("textColor", &MarkerLayer::textColor)
         .field("camera", &MarkerLayer::camera)
+        .field("distanceFrom", &MarkerLayer::distanceFrom)
         .op("SetDrawing", &MarkerLayer::SetDrawing);
 }
 

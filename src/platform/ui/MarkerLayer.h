@@ -3,7 +3,8 @@
 // of clamped markers. One per scene: the latest created is the instance that
 // setGlobalDrawing() and code without a reference reach. Markers draw just above the canvas
 // the layer sits in (on top of everything when it sits in none), with the layer's camera
-// or else the active one. No layer, or a hidden one, draws no markers.
+// or else the active one, and measure their distances from `distanceFrom` (the player's
+// machine) or else that camera. No layer, or a hidden one, draws no markers.
 #pragma once
 #include <glm/glm.hpp>
 
@@ -14,6 +15,7 @@ namespace tv {
 
 class ReflectionRegistry;
 class Camera;
+class SceneObject;
 
 class MarkerLayer : public Component {
 public:
@@ -22,6 +24,7 @@ public:
     float textSize = 26;     // em, canvas units
     glm::vec4 textColor{1.0f};
     Ref<Camera> camera;      // empty: the renderer's active camera
+    Ref<SceneObject> distanceFrom;  // what marker distances are measured from; empty: the camera
 
     static void registerType(ReflectionRegistry& reg);
     void awake() override;

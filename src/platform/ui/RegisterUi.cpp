@@ -4,11 +4,15 @@
 #include "platform/input/HoldButton.h"
 #include "platform/input/LookArea.h"
 #include "platform/scene/ReflectionRegistry.h"
+#include "platform/ui/BackKey.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/KeysOverlay.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/PointerEventTrigger.h"
 #include "platform/ui/ScreenMarker.h"
+#include "platform/ui/PanelToggle.h"
 #include "platform/ui/SnapScrollView.h"
+#include "platform/ui/TabGroup.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
@@ -29,6 +33,10 @@ void registerUiTypes(ReflectionRegistry& reg) {
     HoldButton::registerType(reg);
     AxisButton::registerType(reg);
     LookArea::registerType(reg);
+    TabGroup::registerType(reg);
+    PanelToggle::registerType(reg);
+    BackKey::registerType(reg);
+    KeysOverlay::registerType(reg);
     reg.section("canvas", "Canvas");
     reg.section("ui", "UiRect");
     reg.section("image", "UiImage");

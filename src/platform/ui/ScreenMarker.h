@@ -1,8 +1,10 @@
 // ui/ScreenMarker.h — a waypoint marker over a world object: an icon (a PNG, or a round dot
-// in its colour) and the distance from the camera in metres. When the object is off-screen
-// or behind the camera the marker sits on the screen edge, toward the object, with an arrow
-// pointing out. Drawn only while shown (show()/hide()), active, and the scene's MarkerLayer
-// is drawing. UiSystem places it each frame after the late updates (the camera has moved).
+// in its colour) and the distance in metres from the layer's distance object (the camera
+// when it has none). When the object is off-screen or behind the camera the marker sits on
+// the screen edge, toward the object, with an arrow pointing out, clear of the on-screen
+// controls; markers that would overprint each other stack (MarkerLayout). Drawn only while
+// shown (show()/hide()), active, and the scene's MarkerLayer is drawing. UiSystem places it
+// each frame after the late updates (the camera has moved).
 // Does not choose a camera: the layer does.
 #pragma once
 #include <glm/glm.hpp>
@@ -20,7 +22,8 @@ struct MarkerPlacement {
     bool onScreen = false;  // in view; otherwise clamped to the edge with an arrow
     glm::vec2 screen{0};    // icon centre, screen pixels (bottom-left origin, +y up)
     float arrowAngle = 0;   // degrees counter-clockwise from screen +x, toward the object
-    float distance = 0;     // metres from the camera
+    float distance = 0;     // metres from the layer's distance object, or the camera
+    glm::vec2 boundsMin{0}, boundsMax{0};  // icon and label as drawn, screen pixels
 };
 
 class ScreenMarker : public Component {

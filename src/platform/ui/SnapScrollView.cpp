@@ -120,8 +120,9 @@ void SnapScrollView::snapTo(int page, bool animate) {
 
 void SnapScrollView::goToPage(int page, bool animate) {
     requested_ = true;
-    // Before the first frame is drawn nothing is laid out yet: lay out now.
-    if (!laidOut() && hasRuntime())
+    // The page offsets come from the last layout; lay out now, so that a page asked for
+    // before the first frame, or right after another jump moved the content, lands on it.
+    if (hasRuntime())
         if (UiSystem* ui = UiSystem::of(runtime())) ui->layout();
     if (!laidOut()) {
         // Not on a canvas yet: go there once it is.

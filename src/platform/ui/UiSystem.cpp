@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 #include <glm/gtc/constants.hpp>
@@ -17,8 +18,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/MarkerLayer.h"
+#include "platform/ui/MarkerLayout.h"
 #include "platform/ui/ScreenMarker.h"
 #include "platform/ui/SnapScrollView.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
@@ -50,7 +53,7 @@ UiSystem* UiSystem::of(Runtime& runtime) { return runtime.get<UiSystem>(); }
 
 UiSystem& UiSystem::install(Runtime& runtime) {
     if (UiSystem* ui = runtime.get<UiSystem>()) return *ui;
-    UiSystem& ui = runtime.add(std::make_unique<UiSystem>(runtime));
+    UiSystem& ui = runtime.install(std::make_unique<UiSystem>(runtime));
     for (Canvas* c : runtime.scene().findObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled()) ui.addCanvas(*c);
     for (ScreenMarker* m : runtime.scene().findObjectsOfType<ScreenMarker>())
@@ -270,10 +273,7 @@ PointerHandler* handlerOf(const Ref<Component>& r) {
 
 void UiSystem::inject(const PointerEvent& event) { injected_.push_back(event); }
 
-void UiSystem::processPointers(Input& input) {
-    const uint64_t frame = runtime_.time().frameCount();
-    if (processedFrame_ == frame) return;
-    processedFrame_ = frame;
+void UiSystem::poll(Input& input) {
     const auto& events = input.pointerEvents();
     frameEvents_.assign(events.begin(), events.end());
     frameEvents_.insert(frameEvents_.end(), injected_.begin(), injected_.end());
@@ -407,8 +407,6 @@ bool UiSystem::tap(SceneObject& element) {
 
 // ---------------------------------------------------------------- frame hooks
 
-void UiSystem::poll(Input& input) { processPointers(input); }
-
 void UiSystem::sceneActivated() {
     pointers_.clear();
     injected_.clear();
@@ -488,6 +486,42 @@ Camera* UiSystem::markerCamera(MarkerLayer& layer) {
     return c;
 }
 
+std::vector<ScreenRect> UiSystem::controlBoxes() const {
+    // Controls a finger can use right now; a surface that spans the middle of the screen (a
+    // look area, a full-screen dimmer) is the view itself, not a control to keep clear of.
+    std::vector<ScreenRect> boxes;
+    const glm::vec2 middle = glm::vec2(screenSize()) * 0.5f;
+    for (const Node& n : nodes_) {
+        if (!n.raycast) continue;
+        bool control = false;
+        for (auto& cu : n.object->components()) {
+            Component* c = cu.get();
+            if (!c->isActiveAndEnabled()) continue;
+            auto* h = dynamic_cast<PointerHandler*>(c);
+            if (!h || !(h->handlesPress() || h->handlesDrag())) continue;
+            if (auto* b = dynamic_cast<UiButton*>(c); b && !b->interactable) continue;
+            control = true;
+        }
+        if (!control) continue;
+        const glm::mat4& world = n.object->transform().localToWorld();
+        ScreenRect box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
+        for (glm::vec2 corner : {n.lo, n.hi, glm::vec2(n.lo.x, n.hi.y), glm::vec2(n.hi.x, n.lo.y)}) {
+            const glm::vec2 p = glm::vec2(world * glm::vec4(corner, 0, 1));
+            box.min = glm::min(box.min, p);
+            box.max = glm::max(box.max, p);
+        }
+        if (n.clip >= 0) {
+            const ScreenRect& c = clips_[n.clip];
+            box.min = glm::max(box.min, c.min);
+            box.max = glm::min(box.max, c.max);
+            if (box.min.x >= box.max.x || box.min.y >= box.max.y) continue;
+        }
+        if (box.contains(middle)) continue;
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
 void UiSystem::drawMarkers(MarkerLayer& layer) {
     builder_.setClip(nullptr);
     Camera* cam = markerCamera(layer);
@@ -504,21 +538,29 @@ void UiSystem::drawMarkers(MarkerLayer& layer) {
         viewM = FrameBuilder::viewMatrix(view);
         focal = 1.0f / std::tan(glm::radians(view.fieldOfView) * 0.5f);
     }
+    // Distances are the player's: from the layer's chosen object (the machine), else the camera.
+    const SceneObject* from = layer.distanceFrom.get();
+    const glm::vec3 origin = from && from->activeInHierarchy() ? from->transform().position() : view.position;
     const glm::vec2 centre = screen * 0.5f;
     const float margin = layer.edgeMargin * unit;
     const glm::vec2 halfInner = glm::max(centre - glm::vec2(margin), glm::vec2(1));
+
+    // Where each marker points, and the size of its label.
+    std::vector<ScreenMarker*> drawn;
+    std::vector<MarkerSlot> slots;
     for (ScreenMarker* m : markers_) {
         MarkerPlacement& pl = m->placement_;
         pl = {};
         if (!cam || !m->shown || !m->isActiveAndEnabled()) continue;
         const glm::vec3 world = m->transform().position() + m->offset;
         const glm::vec3 eye = glm::vec3(viewM * glm::vec4(world, 1));  // +x right, +y up, +z ahead
-        pl.distance = glm::length(world - view.position);
+        pl.distance = glm::length(world - origin);
         // Direction on screen from the centre, in pixels per unit depth.
         glm::vec2 dir{eye.x * focal / aspect * centre.x, eye.y * focal * centre.y};
         const bool ahead = eye.z > view.nearClip;
         glm::vec2 pos = ahead ? centre + dir / eye.z : centre;
         pl.onScreen = ahead && std::abs(pos.x - centre.x) <= halfInner.x && std::abs(pos.y - centre.y) <= halfInner.y;
+        MarkerSlot slot;
         if (!pl.onScreen) {
             // Behind the camera the projection flips; the unprojected direction still says
             // which side the object lies on. Straight behind: bottom edge.
@@ -527,32 +569,9 @@ void UiSystem::drawMarkers(MarkerLayer& layer) {
             float t = std::min(halfInner.x / std::max(std::abs(d.x), 1e-6f), halfInner.y / std::max(std::abs(d.y), 1e-6f));
             pos = centre + d * t;
             pl.arrowAngle = glm::degrees(std::atan2(d.y, d.x));
+            slot.bearing = glm::normalize(d);
         }
-        pl.screen = pos;
         pl.visible = true;
-
-        // Icon: the picture, or a round dot.
-        const float half = m->iconSize * 0.5f * unit;
-        glm::vec4 col = m->color;
-        if (!m->icon.empty()) {
-            uint32_t tex = textures_.picture(m->icon.path).texture;
-            builder_.rect(tex, false, {pos - glm::vec2(half), pos + glm::vec2(half)}, col);
-        } else {
-            OverlayVertex ring[12];
-            for (int i = 0; i < 12; ++i) {
-                float a = glm::two_pi<float>() * static_cast<float>(i) / 12.0f;
-                ring[i] = {pos + glm::vec2(std::cos(a), std::sin(a)) * half * 0.8f, {0, 0}};
-            }
-            builder_.polygon(0, false, ring, 12, col);
-        }
-        if (!pl.onScreen) {
-            // Arrow just outside the icon, pointing at the object.
-            const float a = glm::radians(pl.arrowAngle);
-            const glm::vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
-            const glm::vec2 base = pos + d * half * 1.05f, tip = pos + d * half * 1.6f;
-            const OverlayVertex tri[3] = {{tip, {0, 0}}, {base + n * half * 0.45f, {0, 0}}, {base - n * half * 0.45f, {0, 0}}};
-            builder_.polygon(0, false, tri, 3, col);
-        }
         if (m->showDistance && f) {
             const int metres = static_cast<int>(std::lround(pl.distance));
             if (metres != m->textMetres_ || !m->text_.atlas) {
@@ -566,10 +585,54 @@ void UiSystem::drawMarkers(MarkerLayer& layer) {
                 f->layout(std::to_string(metres) + " m", d, m->text_);
                 m->textMetres_ = metres;
             }
+            slot.label = m->text_.extent * unit;  // centred on the icon
+        }
+        slot.centre = pos;
+        slot.onScreen = pl.onScreen;
+        slot.halfIcon = m->iconSize * 0.5f * unit;
+        slot.labelGap = 4 * unit;
+        slot.distance = pl.distance;
+        slots.push_back(slot);
+        drawn.push_back(m);
+    }
+    layOutMarkers(slots, screen, margin, controlBoxes());
+
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        ScreenMarker* m = drawn[i];
+        const MarkerSlot& slot = slots[i];
+        MarkerPlacement& pl = m->placement_;
+        const glm::vec2 pos = slot.placed;
+        pl.screen = pos;
+        pl.boundsMin = slot.box.min;
+        pl.boundsMax = slot.box.max;
+
+        // Icon: the picture, or a round dot.
+        const float half = slot.halfIcon;
+        glm::vec4 col = m->color;
+        if (!m->icon.empty()) {
+            uint32_t tex = textures_.picture(m->icon.path).texture;
+            builder_.rect(tex, false, {pos - glm::vec2(half), pos + glm::vec2(half)}, col);
+        } else {
+            OverlayVertex ring[12];
+            for (int k = 0; k < 12; ++k) {
+                float a = glm::two_pi<float>() * static_cast<float>(k) / 12.0f;
+                ring[k] = {pos + glm::vec2(std::cos(a), std::sin(a)) * half * 0.8f, {0, 0}};
+            }
+            builder_.polygon(0, false, ring, 12, col);
+        }
+        if (!pl.onScreen) {
+            // Arrow just outside the icon, pointing at the object.
+            const float a = glm::radians(pl.arrowAngle);
+            const glm::vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
+            const glm::vec2 base = pos + d * half * 1.05f, tip = pos + d * half * 1.6f;
+            const OverlayVertex tri[3] = {{tip, {0, 0}}, {base + n * half * 0.45f, {0, 0}}, {base - n * half * 0.45f, {0, 0}}};
+            builder_.polygon(0, false, tri, 3, col);
+        }
+        if (slot.label.y > 0) {
             const uint32_t tex = m->text_.atlas ? textures_.atlas(*m->text_.atlas) : 0;
             // Below the icon; above it when the icon hugs the bottom edge.
-            glm::vec2 origin = pos - glm::vec2(0, half + 4 * unit);
-            if (origin.y - m->text_.extent.y * unit < 0) origin = pos + glm::vec2(0, half + 4 * unit + m->text_.extent.y * unit);
+            const glm::vec2 origin = slot.labelAbove ? pos + glm::vec2(0, half + slot.labelGap + slot.label.y)
+                                                     : pos - glm::vec2(0, half + slot.labelGap);
             for (const GlyphQuad& g : m->text_.glyphs) {
                 glm::vec2 a = origin + g.min * unit, b = origin + g.max * unit;
                 const OverlayVertex q[4] = {{{a.x, b.y}, {g.uvMin.x, g.uvMin.y}},

@@ -26,6 +26,7 @@
 #include "platform/core/Subsystem.h"
 #include "platform/input/Input.h"
 #include "platform/render/Overlay2D.h"
+#include "platform/ui/MarkerLayout.h"
 #include "platform/ui/OverlayBuilder.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiTextures.h"
@@ -45,10 +46,11 @@ class RenderSystem;
 
 class UiSystem : public Subsystem {
 public:
+    static constexpr SubsystemSlot kSlot = SubsystemSlot::Ui;
     explicit UiSystem(Runtime& runtime);
     ~UiSystem() override;
     // The runtime's UI, added (and signed up with the canvases and markers already in the
-    // scene) on first call. Call it outside the frame loop's subsystem hooks.
+    // scene) on first call. Set-up code only: never during a frame.
     static UiSystem& install(Runtime& runtime);
     static UiSystem* of(Runtime& runtime);
 
@@ -64,8 +66,6 @@ public:
     glm::vec2 worldToScreenPoint(const Camera* camera, const glm::vec3& world) const;
 
     // --- the pointer path ---
-    // Dispatches this frame's pointer events once (poll calls it; TouchControls may first).
-    void processPointers(Input& input);
     // Queued for the next frame's dispatch, after the devices' events. Window pixels.
     // (Tests only: injected events are not in the recorded device frame.)
     void inject(const PointerEvent& event);
@@ -99,7 +99,8 @@ public:
     void removeMarker(ScreenMarker& m);
     const std::vector<ScreenMarker*>& markers() const { return markers_; }
 
-    // Subsystem hooks.
+    // Subsystem hooks. poll is the one place this frame's pointer and finger events are
+    // dispatched (the devices' events, then the injected ones).
     void poll(Input& input) override;
     void preRender(float unscaledDt) override;
     void sceneActivated() override;
@@ -135,6 +136,8 @@ private:
     bool over(int hit, const Component* target, bool press) const;
     void drawCanvas(size_t index);
     void drawMarkers(MarkerLayer& layer);
+    // Screen boxes of the controls a finger can use now, which clamped markers keep off.
+    std::vector<ScreenRect> controlBoxes() const;
     void drawBusy();
     MarkerLayer* liveLayer() const;
     Camera* markerCamera(MarkerLayer& layer);
@@ -153,7 +156,6 @@ private:
     std::map<int, PointerState> pointers_;
     std::vector<PointerEvent> injected_;
     std::vector<PointerEvent> frameEvents_;
-    uint64_t processedFrame_ = ~uint64_t(0);
     Overlay2D overlay_;
     OverlayBuilder builder_;
     double clock_ = 0;  // unscaled seconds, for the spinner

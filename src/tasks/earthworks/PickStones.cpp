@@ -23,6 +23,18 @@ void PickStones::onoffmesh(tv::SceneObject* obj, bool value, float time) {
 
 void PickStones::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<PickStones>("PickStones");
-    earthworks::registerDigFields(b);
+    earthworks::registerDigFields(b, parts());
     b.op("setcount", &PickStones::setcount);
+    earthworks::checkSitePlan(reg, "PickStones", earthworks::kPickStonesPlan, parts());
+}
+
+const earthworks::SiteParts<PickStones, placestones>& PickStones::parts() {
+    static const earthworks::SiteParts<PickStones, placestones> kParts{
+        .arm = &PickStones::arm,
+        .elbow = &PickStones::elbow,
+        .hand = &PickStones::Hand,
+        .load = &PickStones::pickmesh,
+        .partner = &PickStones::PD,
+    };
+    return kParts;
 }

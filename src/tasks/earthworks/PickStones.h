@@ -45,6 +45,8 @@ public:
     void onTriggerEnter(tv::Collider& other) override;
 
     static void registerType(tv::ReflectionRegistry& reg);
+    // What this site hands its runner; its plan is checked against it at registration.
+    static const earthworks::SiteParts<PickStones, placestones>& parts();
 
 private:
     earthworks::SiteSequence<PickStones> dig_{*this, earthworks::kPickStonesPlan};

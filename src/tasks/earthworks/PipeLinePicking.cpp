@@ -6,7 +6,7 @@
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/tween/KeyframeAnimation.h"
 #include "platform/tween/TweenSystem.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 
 int32_t PipeLinePicking::count = 0;
 

@@ -21,6 +21,24 @@ void Placedirt::onoff(tv::SceneObject* obj, bool value, float time) { earthworks
 
 void Placedirt::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<Placedirt>("Placedirt");
-    earthworks::registerDumpFields(b);
+    earthworks::registerDumpFields(b, parts());
     b.op("setcount", &Placedirt::setcount);
+    earthworks::checkSitePlan(reg, "Placedirt", earthworks::kPlacedirtPlan, parts());
+}
+
+const earthworks::SiteParts<Placedirt, dighole>& Placedirt::parts() {
+    static const earthworks::SiteParts<Placedirt, dighole> kParts{
+        .arm = &Placedirt::arm,
+        .elbow = &Placedirt::elbow,
+        .hand = &Placedirt::Hand,
+        .load = &Placedirt::mesh,
+        .bracket = &Placedirt::Mounting_Hardware_Arrow4,
+        .dirt = &Placedirt::dirt,
+        .particle = &Placedirt::particle,
+        .loaderParticle = &Placedirt::loaderparticle,
+        .rearArm = &Placedirt::RA,
+        .partner = &Placedirt::DH,
+        .gameManager = &Placedirt::gm,
+    };
+    return kParts;
 }

@@ -50,6 +50,8 @@ public:
     void onTriggerEnter(tv::Collider& other) override;
 
     static void registerType(tv::ReflectionRegistry& reg);
+    // What this site hands its runner; its plan is checked against it at registration.
+    static const earthworks::SiteParts<Placedirt, dighole>& parts();
 
 private:
     earthworks::SiteSequence<Placedirt> dump_{*this, earthworks::kPlacedirtPlan};

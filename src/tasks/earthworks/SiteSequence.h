@@ -1,10 +1,11 @@
 // tasks/earthworks/SiteSequence.h — plays a SitePlan for one dig or dump site. The site
-// classes stay independent components; this runner reaches their fields by the names the
-// whole family shares (Tag, Lock, events, after, arm, elbow, Hand, vehcile, …) and the class
-// count `Site::count`, so a member without a field simply has no act that needs it.
+// classes stay independent components; this runner uses the members the whole family shares
+// (Tag, Lock, events, after, vehcile and the class count `Site::count`) and, for everything
+// else, only the parts the class lists in its `parts()` (SiteParts.h). Registration has
+// checked the plan against those parts, so an act never meets a part its class lacks.
 //
 // Entry: the diagnostic line (when the plan logs), then the guard (tag differs or Lock set:
-// nothing more), then step 0. An act that finds its reference missing ends the sequence
+// nothing more), then step 0. An act whose designer reference is unset ends the sequence
 // (later steps do not run) and logs one warning per site. Animation completions come back through the site's lifetime, so a
 // destroyed site never runs a step. No per-frame work.
 #pragma once
@@ -17,7 +18,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/TweenSystem.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
+#include "tasks/earthworks/SiteParts.h"
 #include "tasks/earthworks/SitePlan.h"
 
 namespace earthworks {
@@ -61,37 +63,28 @@ private:
                          " ends early, a reference it needs is not set");
     }
 
-    static tv::SceneObject* obj(const tv::Ref<tv::SceneObject>& r) { return r.get(); }
+    // Deduced when a member is first used: the site class is complete by then.
+    static const auto& parts() { return Site::parts(); }
+
+    template <class M>
+    auto* ref(M member) const {
+        using Target = decltype((site_.*member).get());
+        return member ? (site_.*member).get() : static_cast<Target>(nullptr);
+    }
 
     tv::SceneObject* part(Part p) const {
         switch (p) {
-            case Part::Arm: return obj(site_.arm);
-            case Part::Elbow: return obj(site_.elbow);
-            case Part::Hand: return obj(site_.Hand);
+            case Part::Arm: return ref(parts().arm);
+            case Part::Elbow: return ref(parts().elbow);
+            case Part::Hand: return ref(parts().hand);
         }
         return nullptr;
     }
-    tv::SceneObject* load() const {
-        if constexpr (requires { site_.pickmesh; }) return obj(site_.pickmesh);
-        else return obj(site_.mesh);
-    }
-    RearArron* rearArm() const {
-        if constexpr (requires { site_.RA; }) return site_.RA.get();
-        else if constexpr (requires { site_.Excavator; }) return site_.Excavator.get();
-        else return nullptr;
-    }
-    auto* partner() const {
-        if constexpr (requires { site_.PD; }) return site_.PD.get();
-        else return site_.DH.get();
-    }
-    tv::SceneObject* bracket() const {
-        if constexpr (requires { site_.Mounting_Hardware_Arrow4; }) return obj(site_.Mounting_Hardware_Arrow4);
-        else return nullptr;
-    }
-    GameManager* gm() const {
-        if constexpr (requires { site_.gm; }) return site_.gm.get();
-        else return nullptr;
-    }
+    tv::SceneObject* load() const { return ref(parts().load); }
+    RearArron* rearArm() const { return ref(parts().rearArm); }
+    auto* partner() const { return ref(parts().partner); }
+    tv::SceneObject* bracket() const { return ref(parts().bracket); }
+    GameManager* gm() const { return ref(parts().gameManager); }
 
     // Starts `tw` linear; its end runs step `then` while the site lives.
     void chain(tv::Tween& tw, int then) {
@@ -110,8 +103,7 @@ private:
     }
 
     bool growPile(const Act& a, bool topOnly) {
-        tv::SceneObject* dirt = nullptr;
-        if constexpr (requires { site_.dirt; }) dirt = obj(site_.dirt);
+        tv::SceneObject* dirt = ref(parts().dirt);
         if (!dirt) return false;
         for (size_t i = 0; i < (topOnly ? 1 : kPileChildren); ++i) {
             tv::SceneObject* child = dirt->child(i);
@@ -133,8 +125,8 @@ private:
                 if (currentLevel() == 13) onoff(site_, entering_.get(), false, a.seconds);
                 else onoffmesh(site_, entering_.get(), false, a.seconds);
                 return true;
-            case Op::Freeze: return setMachineFrozen(obj(site_.vehcile), true);
-            case Op::Release: return setMachineFrozen(obj(site_.vehcile), false);
+            case Op::Freeze: return setMachineFrozen(site_.vehcile.get(), true);
+            case Op::Release: return setMachineFrozen(site_.vehcile.get(), false);
             case Op::Turn: {
                 tv::SceneObject* target = part(a.part);
                 if (!target) return false;
@@ -179,43 +171,31 @@ private:
             case Op::ResetOwnCount: Site::count = 0; return true;
             case Op::FireAfter: site_.after.fire(); return true;
             case Op::ActivateSelf: site_.object().setActive(true); return true;
-            case Op::ShowParticle:
-                if constexpr (requires { site_.particle; }) return setActive(obj(site_.particle), true);
-                return false;
-            case Op::ShowLoaderParticle:
-                if constexpr (requires { site_.loaderparticle; }) {
-                    tv::SceneObject* p = obj(site_.loaderparticle);
-                    if (!p) return false;
-                    if (a.seconds < 0) p->setActive(true);
-                    else onoff(site_, p, true, a.seconds);
-                    return true;
-                }
-                return false;
+            case Op::ShowParticle: return setActive(ref(parts().particle), true);
+            case Op::ShowLoaderParticle: {
+                tv::SceneObject* p = ref(parts().loaderParticle);
+                if (!p) return false;
+                if (a.seconds < 0) p->setActive(true);
+                else onoff(site_, p, true, a.seconds);
+                return true;
+            }
             case Op::HideParticles:
-                if constexpr (requires { site_.particle; }) {
-                    return setActive(obj(site_.particle), false) && setActive(obj(site_.loaderparticle), false);
-                }
-                return false;
-            case Op::ShowDirt:
-                if constexpr (requires { site_.dirt; }) return setActive(obj(site_.dirt), true);
-                return false;
+                return setActive(ref(parts().particle), false) && setActive(ref(parts().loaderParticle), false);
+            case Op::ShowDirt: return setActive(ref(parts().dirt), true);
             case Op::GrowPile: return growPile(a, false);
             case Op::GrowTop: return growPile(a, true);
             case Op::FillBar: return fillBar(gm(), static_cast<float>(Site::count) / kDumpsPerLevel, a.seconds);
             case Op::CompleteLevel: return completeLevel(gm());
-            case Op::LateComplete: site_.invoke("latelevelcomplete", a.seconds); return true;
+            case Op::LateComplete:
+                if (!parts().lateComplete) return false;
+                site_.invoke("latelevelcomplete", a.seconds);
+                return true;
             case Op::FireProcessComplete:
-                if constexpr (requires { site_.processcomplete; }) {
-                    site_.processcomplete.fire();
-                    return true;
-                }
-                return false;
-            case Op::Extraplace:
-                if constexpr (requires { site_.Extraplace(); }) return site_.Extraplace();
-                return false;
-            case Op::LayPipes:
-                if constexpr (requires { site_.LayPipes(); }) return site_.LayPipes();
-                return false;
+                if (!parts().processComplete) return false;
+                (site_.*parts().processComplete).fire();
+                return true;
+            case Op::Extraplace: return parts().extraplace && (site_.*parts().extraplace)();
+            case Op::LayPipes: return parts().layPipes && (site_.*parts().layPipes)();
             case Op::MarkersOff: markersOff(); return true;
         }
         return false;

@@ -23,6 +23,20 @@ void dighole::onoffmesh(tv::SceneObject* obj, bool value, float time) {
 
 void dighole::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<dighole>("dighole");
-    earthworks::registerDigFields(b);
+    earthworks::registerDigFields(b, parts());
     b.op("setcount", &dighole::setcount);
+    earthworks::checkSitePlan(reg, "dighole", earthworks::kDigholePlan, parts());
+}
+
+const earthworks::SiteParts<dighole, Placedirt>& dighole::parts() {
+    static const earthworks::SiteParts<dighole, Placedirt> kParts{
+        .arm = &dighole::arm,
+        .elbow = &dighole::elbow,
+        .hand = &dighole::Hand,
+        .load = &dighole::pickmesh,
+        .bracket = &dighole::Mounting_Hardware_Arrow4,
+        .rearArm = &dighole::RA,
+        .partner = &dighole::PD,
+    };
+    return kParts;
 }

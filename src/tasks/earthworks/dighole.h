@@ -47,6 +47,8 @@ public:
     void onTriggerEnter(tv::Collider& other) override;
 
     static void registerType(tv::ReflectionRegistry& reg);
+    // What this site hands its runner; its plan is checked against it at registration.
+    static const earthworks::SiteParts<dighole, Placedirt>& parts();
 
 private:
     earthworks::SiteSequence<dighole> dig_{*this, earthworks::kDigholePlan};

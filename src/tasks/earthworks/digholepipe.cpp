@@ -23,6 +23,20 @@ void digholepipe::onoffmesh(tv::SceneObject* obj, bool value, float time) {
 
 void digholepipe::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<digholepipe>("digholepipe");
-    earthworks::registerDigFields(b);
+    earthworks::registerDigFields(b, parts());
     b.op("setcount", &digholepipe::setcount);
+    earthworks::checkSitePlan(reg, "digholepipe", earthworks::kDigholepipePlan, parts());
+}
+
+const earthworks::SiteParts<digholepipe, placedirtpipe>& digholepipe::parts() {
+    static const earthworks::SiteParts<digholepipe, placedirtpipe> kParts{
+        .arm = &digholepipe::arm,
+        .elbow = &digholepipe::elbow,
+        .hand = &digholepipe::Hand,
+        .load = &digholepipe::pickmesh,
+        .bracket = &digholepipe::Mounting_Hardware_Arrow4,
+        .rearArm = &digholepipe::RA,
+        .partner = &digholepipe::PD,
+    };
+    return kParts;
 }

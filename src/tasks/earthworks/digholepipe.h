@@ -46,6 +46,8 @@ public:
     void onTriggerEnter(tv::Collider& other) override;
 
     static void registerType(tv::ReflectionRegistry& reg);
+    // What this site hands its runner; its plan is checked against it at registration.
+    static const earthworks::SiteParts<digholepipe, placedirtpipe>& parts();
 
 private:
     earthworks::SiteSequence<digholepipe> dig_{*this, earthworks::kDigholepipePlan};

@@ -4,7 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ReflectionRegistry.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 
 int32_t generictrrigerenter::count = 0;
 

@@ -23,7 +23,21 @@ void housedighole::onoffmesh(tv::SceneObject* obj, bool value, float time) {
 
 void housedighole::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<housedighole>("housedighole");
-    earthworks::registerDigFields(b);
+    earthworks::registerDigFields(b, parts());
     b.op("setcount", &housedighole::setcount);
     b.op("Set_Lock", &housedighole::Set_Lock);
+    earthworks::checkSitePlan(reg, "housedighole", earthworks::kHousedigholePlan, parts());
+}
+
+const earthworks::SiteParts<housedighole, placehousedirt>& housedighole::parts() {
+    static const earthworks::SiteParts<housedighole, placehousedirt> kParts{
+        .arm = &housedighole::arm,
+        .elbow = &housedighole::elbow,
+        .hand = &housedighole::Hand,
+        .load = &housedighole::pickmesh,
+        .bracket = &housedighole::Mounting_Hardware_Arrow4,
+        .rearArm = &housedighole::RA,
+        .partner = &housedighole::PD,
+    };
+    return kParts;
 }

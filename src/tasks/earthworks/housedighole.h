@@ -48,6 +48,8 @@ public:
     void onTriggerEnter(tv::Collider& other) override;
 
     static void registerType(tv::ReflectionRegistry& reg);
+    // What this site hands its runner; its plan is checked against it at registration.
+    static const earthworks::SiteParts<housedighole, placehousedirt>& parts();
 
 private:
     earthworks::SiteSequence<housedighole> dig_{*this, earthworks::kHousedigholePlan};

@@ -27,8 +27,34 @@ bool placedirtpipe::LayPipes() { return earthworks::slideToPoses(picks, placings
 
 void placedirtpipe::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<placedirtpipe>("placedirtpipe");
-    earthworks::registerDumpFields(b);
+    earthworks::registerDumpFields(b, parts());
+    b.field("placings", &placedirtpipe::placings)
+        .field("picks", &placedirtpipe::picks)
+        .field("extraplace", &placedirtpipe::extraplace)
+        .field("extrapicks", &placedirtpipe::extrapicks);
     b.op("setcount", &placedirtpipe::setcount);
     b.op("latelevelcomplete", &placedirtpipe::latelevelcomplete);
     b.op("Extraplace", &placedirtpipe::Extraplace);
+    earthworks::checkSitePlan(reg, "placedirtpipe", earthworks::kPlacedirtpipePlan, parts());
+}
+
+const earthworks::SiteParts<placedirtpipe, digholepipe>& placedirtpipe::parts() {
+    static const earthworks::SiteParts<placedirtpipe, digholepipe> kParts{
+        .arm = &placedirtpipe::arm,
+        .elbow = &placedirtpipe::elbow,
+        .hand = &placedirtpipe::Hand,
+        .load = &placedirtpipe::mesh,
+        .bracket = &placedirtpipe::Mounting_Hardware_Arrow4,
+        .dirt = &placedirtpipe::dirt,
+        .particle = &placedirtpipe::particle,
+        .loaderParticle = &placedirtpipe::loaderparticle,
+        .rearArm = &placedirtpipe::RA,
+        .partner = &placedirtpipe::DH,
+        .gameManager = &placedirtpipe::gm,
+        .processComplete = &placedirtpipe::processcomplete,
+        .lateComplete = &placedirtpipe::latelevelcomplete,
+        .extraplace = &placedirtpipe::Extraplace,
+        .layPipes = &placedirtpipe::LayPipes,
+    };
+    return kParts;
 }

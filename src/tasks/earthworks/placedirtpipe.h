@@ -62,6 +62,8 @@ public:
     void onTriggerEnter(tv::Collider& other) override;
 
     static void registerType(tv::ReflectionRegistry& reg);
+    // What this site hands its runner; its plan is checked against it at registration.
+    static const earthworks::SiteParts<placedirtpipe, digholepipe>& parts();
 
 private:
     earthworks::SiteSequence<placedirtpipe> dump_{*this, earthworks::kPlacedirtpipePlan};

@@ -23,7 +23,27 @@ void placehousedirt::latelevelcomplete() { earthworks::completeLevel(gm.get()); 
 
 void placehousedirt::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<placehousedirt>("placehousedirt");
-    earthworks::registerDumpFields(b);
+    earthworks::registerDumpFields(b, parts());
     b.op("setcount", &placehousedirt::setcount);
     b.op("latelevelcomplete", &placehousedirt::latelevelcomplete);
+    earthworks::checkSitePlan(reg, "placehousedirt", earthworks::kPlacehousedirtPlan, parts());
+}
+
+const earthworks::SiteParts<placehousedirt, housedighole>& placehousedirt::parts() {
+    static const earthworks::SiteParts<placehousedirt, housedighole> kParts{
+        .arm = &placehousedirt::arm,
+        .elbow = &placehousedirt::elbow,
+        .hand = &placehousedirt::Hand,
+        .load = &placehousedirt::mesh,
+        .dirt = &placehousedirt::dirt,
+        .particle = &placehousedirt::particle,
+        .loaderParticle = &placehousedirt::loaderparticle,
+        .rearArm = &placehousedirt::Excavator,
+        .rearArmField = "Excavator",
+        .partner = &placehousedirt::DH,
+        .gameManager = &placehousedirt::gm,
+        .processComplete = &placehousedirt::processcomplete,
+        .lateComplete = &placehousedirt::latelevelcomplete,
+    };
+    return kParts;
 }

@@ -52,6 +52,8 @@ public:
     void onTriggerEnter(tv::Collider& other) override;
 
     static void registerType(tv::ReflectionRegistry& reg);
+    // What this site hands its runner; its plan is checked against it at registration.
+    static const earthworks::SiteParts<placehousedirt, housedighole>& parts();
 
 private:
     earthworks::SiteSequence<placehousedirt> dump_{*this, earthworks::kPlacehousedirtPlan};

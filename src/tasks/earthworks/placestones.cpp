@@ -23,7 +23,25 @@ void placestones::latelevelcomplete() { earthworks::completeLevel(gm.get()); }
 
 void placestones::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<placestones>("placestones");
-    earthworks::registerDumpFields(b);
+    earthworks::registerDumpFields(b, parts());
     b.op("setcount", &placestones::setcount);
     b.op("latelevelcomplete", &placestones::latelevelcomplete);
+    earthworks::checkSitePlan(reg, "placestones", earthworks::kPlacestonesPlan, parts());
+}
+
+const earthworks::SiteParts<placestones, PickStones>& placestones::parts() {
+    static const earthworks::SiteParts<placestones, PickStones> kParts{
+        .arm = &placestones::arm,
+        .elbow = &placestones::elbow,
+        .hand = &placestones::Hand,
+        .load = &placestones::mesh,
+        .dirt = &placestones::dirt,
+        .particle = &placestones::particle,
+        .loaderParticle = &placestones::loaderparticle,
+        .partner = &placestones::DH,
+        .gameManager = &placestones::gm,
+        .processComplete = &placestones::processcomplete,
+        .lateComplete = &placestones::latelevelcomplete,
+    };
+    return kParts;
 }

@@ -51,6 +51,8 @@ public:
     void onTriggerEnter(tv::Collider& other) override;
 
     static void registerType(tv::ReflectionRegistry& reg);
+    // What this site hands its runner; its plan is checked against it at registration.
+    static const earthworks::SiteParts<placestones, PickStones>& parts();
 
 private:
     earthworks::SiteSequence<placestones> dump_{*this, earthworks::kPlacestonesPlan};

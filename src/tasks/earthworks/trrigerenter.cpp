@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ReflectionRegistry.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 
 void trrigerenter::onTriggerEnter(tv::Collider& other) {
     tv::Log::info(other.object().name());

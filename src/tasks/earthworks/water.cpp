@@ -3,7 +3,7 @@
 #include "level/GameManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ReflectionRegistry.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 
 void water::start() { gm.reset(earthworks::findGameManager(*this)); }
 

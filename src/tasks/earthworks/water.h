@@ -1,6 +1,8 @@
 // tasks/earthworks/water.h — a water hazard: the player's machine (tag "Player") entering it
 // fails the level through GameManager.GameOver, which ignores a second request. Any other
-// object falls in without effect.
+// object falls in without effect. Like every tag check of the game it reads the entering
+// collider's own object, so the machine's body colliders carry "Player" themselves (its arm
+// and tools do not: a bucket dipped in the river drowns nothing).
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"

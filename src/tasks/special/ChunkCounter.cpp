@@ -6,7 +6,7 @@
 #include "platform/physics/FractureChunk.h"
 #include "platform/physics/FractureWall.h"
 #include "platform/scene/ReflectionRegistry.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 
 int32_t ChunkCounter::count = 0;
 

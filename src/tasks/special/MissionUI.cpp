@@ -7,7 +7,7 @@
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 
 void MissionUI::start() {
     gm.reset(earthworks::findGameManager(*this));

@@ -19,7 +19,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/schedule/Scheduler.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 #include "tasks/special/SpecialActions.h"
 
 namespace special {

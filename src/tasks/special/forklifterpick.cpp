@@ -7,7 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/tween/TweenSystem.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 #include "tasks/special/SpecialActions.h"
 
 int32_t forklifterpick::count = 0;

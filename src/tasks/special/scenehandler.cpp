@@ -10,7 +10,7 @@
 #include "platform/schedule/Scheduler.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiImage.h"
-#include "tasks/earthworks/SiteActions.h"
+#include "tasks/common/SiteActions.h"
 #include "tasks/special/MissionUI.h"
 #include "tasks/special/SpecialActions.h"
 

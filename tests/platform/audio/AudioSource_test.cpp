@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ReflectionRegistry.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A headless world with the audio system on the loopback device and a listener at the
 // origin facing +Z.
 struct AudioSourceTest : ::testing::Test {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     tv::AudioSystem* audio = nullptr;
 
     void SetUp() override {
@@ -205,7 +206,7 @@ TEST_F(AudioSourceTest, BadFieldValuesRejectTheScene) {
 }
 
 TEST(AudioSourceWithoutSystem, StaysSilentAndSafe) {
-    tvtest::HeadlessScene s{tvtest::HeadlessScene::NoSubsystems{}};
+    tvtest::HeadlessScene s{tv::registerPlatformTypes, tvtest::HeadlessScene::NoSubsystems{}};
     auto& src = s.scene().createObject("A").addComponent<AudioSource>();
     src.clip.path = "sounds/engine.wav";
     src.play();

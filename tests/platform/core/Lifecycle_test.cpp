@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/schedule/Scheduler.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct Recorder : tv::Component {
 };
 
 struct LifecycleTest : ::testing::Test {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     void SetUp() override { gCalls.clear(); }
     // Frames short enough that no 50 Hz step falls in them.
     void shortFrame() { s.frame(0.001f); }
@@ -110,5 +111,49 @@ TEST_F(LifecycleTest, FrameOrderMatchesTheLoop) {
     s.frame(0.02f);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"fixed", "update", "routine", "tween", "late"}));
 }
+
+// Each row: what happens to a fresh component, then the stage it is in and the calls made.
+struct StageCase {
+    const char* what;
+    void (*act)(tvtest::HeadlessScene& s, tv::SceneObject& o, Recorder& r);
+    tv::ComponentStage stage;
+    std::vector<std::string> calls;
+};
+
+class StageTest : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(StageTest, OneStageMovesThroughTheLifecycleOnce) {
+    const StageCase& c = GetParam();
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
+    auto& o = s.scene().createObject("A");
+    auto& r = o.addComponent<Recorder>("a");
+    gCalls.clear();
+    c.act(s, o, r);
+    EXPECT_EQ(r.stage(), c.stage) << c.what;
+    EXPECT_EQ(gCalls, c.calls) << c.what;
+}
+
+using S = tv::ComponentStage;
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StageTest,
+    ::testing::Values(
+        StageCase{"attached to an active object", [](auto&, auto&, auto&) {}, S::Enabled, {}},
+        StageCase{"a frame later", [](auto& s, auto&, auto&) { s.frame(0.001f); }, S::Started, {"a.start", "a.update", "a.late"}},
+        StageCase{"disabled before its start", [](auto& s, auto&, auto& r) { r.setEnabled(false); s.frame(0.001f); },
+                  S::Awake, {"a.disable"}},
+        StageCase{"disabled, then on again before its start",
+                  [](auto& s, auto&, auto& r) { r.setEnabled(false); r.setEnabled(true); s.frame(0.001f); },
+                  S::Started, {"a.disable", "a.enable", "a.start", "a.update", "a.late"}},
+        StageCase{"started, then its object inactive",
+                  [](auto& s, auto& o, auto&) { s.frame(0.001f); gCalls.clear(); o.setActive(false); },
+                  S::Disabled, {"a.disable"}},
+        StageCase{"started, off and on: no second start",
+                  [](auto& s, auto&, auto& r) {
+                      s.frame(0.001f);
+                      gCalls.clear();
+                      r.setEnabled(false);
+                      r.setEnabled(true);
+                  },
+                  S::Started, {"a.disable", "a.enable"}}));
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST(EulerOrder, TurnsAboutZThenXThenY) {
 }
 
 TEST(TransformTree, ReparentKeepsWorldPoseOrLocalValues) {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     auto& a = s.scene().createObject("A");
     a.transform().setLocalPosition({10, 0, 0});
     a.transform().setLocalEulerAngles({0, 90, 0});
@@ -66,7 +67,7 @@ TEST(TransformTree, ReparentKeepsWorldPoseOrLocalValues) {
 }
 
 TEST(TransformTree, MovingAParentMovesTheSubtreeAndBumpsVersions) {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     auto& a = s.scene().createObject("A");
     auto& b = s.scene().createObject("B", &a);
     b.transform().setLocalPosition({0, 1, 0});
@@ -77,7 +78,7 @@ TEST(TransformTree, MovingAParentMovesTheSubtreeAndBumpsVersions) {
 }
 
 TEST(TransformTree, LookAtTurnsForwardOntoTheTarget) {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     auto& a = s.scene().createObject("A");
     a.transform().setPosition({1, 2, 3});
     a.transform().lookAt({1, 2, 10}, {0, 1, 0});
@@ -91,7 +92,7 @@ TEST(TransformTree, LookAtTurnsForwardOntoTheTarget) {
 }
 
 TEST(SceneObjects, ActiveInHierarchyFollowsParentsAndTagsCompareExactly) {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     auto& a = s.scene().createObject("A");
     auto& b = s.scene().createObject("B", &a);
     b.setTag("Player");

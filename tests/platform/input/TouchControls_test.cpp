@@ -9,7 +9,7 @@
 #include "platform/input/InputRecording.h"
 #include "platform/input/KeyboardMap.h"
 #include "platform/input/TouchControls.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace {
 
@@ -120,7 +120,8 @@ TEST_F(TouchTest, PinchAndWheelZoom) {
     for (int i = 0; i < 4; ++i) {
         u.ui.inject({PointerPhase::Move, 0, 1300.0f - 10 * (i + 1), 540, 0});
         u.finger(PointerPhase::Move, 1, {1500.0f + 10 * (i + 1), 540});
-        zoom += in().getAxis("Mouse ScrollWheel");
+        zoom += in().getAxis("Pinch zoom");
+        EXPECT_EQ(in().getAxis("Mouse ScrollWheel"), 0) << "a pinch is no wheel notch";
         EXPECT_EQ(in().getAxis("Mouse X"), 0) << "two fingers pinch, they do not look";
     }
     EXPECT_NEAR(zoom, 80 * 0.01f, 1e-4) << "spreading 80 pixels zooms in";
@@ -186,7 +187,12 @@ TEST(KeyboardMap, BadEntriesAreRefusedWithWhere) {
     const Bad cases[] = {{R"({"axes": [{"axis": "Vertical", "positive": ["hyperspace"]}]})", "axes[0].positive"},
                          {R"({"axes": [{"positive": ["w"]}]})", "axes[0]"},
                          {R"({"aliases": [{"key": "space"}]})", "aliases[0]"},
-                         {R"({"keys": []})", "unknown key 'keys'"}};
+                         {R"({"joints": []})", "unknown key 'joints'"},
+                         {R"({"aliases": [{"key": "r", "holds": ["r"], "label": 3}]})", "aliases[0].label"},
+                         {R"({"aliases": [{"key": "r", "holds": ["r"], "labl": "Swing"}]})", "aliases[0]: unknown key 'labl'"},
+                         {R"({"axes": [{"axis": "Vertical", "labels": ["Forward"]}]})", "axes[0].labels"},
+                         {R"({"keys": [{"key": "1"}]})", "keys[0]"},
+                         {R"({"keys": [{"key": "f13", "label": "Nothing"}]})", "keys[0].key"}};
     for (const auto& b : cases) {
         auto m = tv::KeyboardMap::parse(nlohmann::json::parse(b.json));
         ASSERT_FALSE(m) << b.json;
@@ -196,6 +202,27 @@ TEST(KeyboardMap, BadEntriesAreRefusedWithWhere) {
     EXPECT_EQ(tv::KeyboardMap::keyCode("q"), 'q');
     EXPECT_EQ(tv::KeyboardMap::keyCode("f2"), 283);
     EXPECT_EQ(tv::KeyboardMap::keyCode("keypad 4"), 260);
+    for (const char* name : {"R", ";", "Left Ctrl", "F1", "Keypad 4", "Esc", "Space", "Page Up", "Keypad +"})
+        EXPECT_EQ(tv::KeyboardMap::keyName(*tv::KeyboardMap::keyCode(name == std::string("Esc") ? "escape" : name)), name);
+}
+
+TEST(KeyboardMap, LabelsMakeTheKeysOverlayInFileOrder) {
+    auto m = tv::KeyboardMap::parse(nlohmann::json::parse(R"({
+      "axes": [{"axis": "Vertical", "positive": ["w"], "negative": ["s", "down"], "labels": ["Forward", "Back"], "group": "Drive"},
+               {"axis": "Mouse X", "positive": ["e"]}],
+      "aliases": [{"key": "r", "holds": ["left ctrl", "r"], "label": "Swing left", "group": "Dig"},
+                  {"key": "space", "holds": ["left shift"]}],
+      "keys": [{"key": ["7", "8"], "label": "Time", "group": "Cab"}]})"));
+    ASSERT_TRUE(m) << m.error().text();
+    const auto& h = m->help();
+    ASSERT_EQ(h.size(), 4u) << "unlabelled entries stay off the overlay";
+    EXPECT_EQ(h[0].keys, std::vector<int>{'w'});
+    EXPECT_EQ(h[1].keys, (std::vector<int>{'s', tv::keys::kDown}));
+    EXPECT_EQ(h[1].label, "Back");
+    EXPECT_EQ(h[2].label, "Swing left");
+    EXPECT_EQ(h[2].group, "Dig");
+    EXPECT_EQ(h[3].keys, (std::vector<int>{'7', '8'}));
+    EXPECT_EQ(m->aliases()[0].holds, (std::vector<int>{tv::keys::kLeftCtrl, 'r'}));
 }
 
 }  // namespace

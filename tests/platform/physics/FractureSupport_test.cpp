@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/scene/ReflectionRegistry.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::string brick(const char* name, float x, float y, float width) {
 }
 
 struct BrickWall : ::testing::Test {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     void SetUp() override {
         s.rt().add(std::make_unique<tv::PhysicsSystem>());
         if (!s.rt().registry().find("BoxCollider")) tv::registerPhysicsTypes(s.rt().registry());

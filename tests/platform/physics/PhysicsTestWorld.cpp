@@ -34,7 +34,7 @@ void Vehicle::drive(float motorTorque, float brakeTorque, float steerDeg) {
 PhysicsTestWorld::PhysicsTestWorld() {
     // The fixture adds the physics system, as the app does.
     physics_ = scene_.rt().get<tv::PhysicsSystem>();
-    if (!physics_) physics_ = &scene_.rt().add(std::make_unique<tv::PhysicsSystem>());
+    if (!physics_) physics_ = &scene_.rt().install(std::make_unique<tv::PhysicsSystem>());
     if (!scene_.rt().registry().find("Rigidbody")) tv::registerPhysicsTypes(scene_.rt().registry());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace physicstest {
@@ -56,7 +57,7 @@ public:
     void seconds(float s) { step(static_cast<int>(s * 50 + 0.5f)); }
 
 private:
-    tvtest::HeadlessScene scene_{tvtest::HeadlessScene::NoSubsystems{}};  // physics only, ours
+    tvtest::HeadlessScene scene_{tv::registerPlatformTypes, tvtest::HeadlessScene::NoSubsystems{}};  // physics only, ours
     tv::PhysicsSystem* physics_;
 };
 

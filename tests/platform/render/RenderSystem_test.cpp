@@ -10,6 +10,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -23,13 +24,13 @@ const char* kScene = R"({"objects": [
 ]})";
 
 struct HeadlessRender : ::testing::Test {
-    tvtest::HeadlessScene scene;
+    tvtest::HeadlessScene scene{tv::registerPlatformTypes};
     tv::RenderSystem* rs = nullptr;
 
     HeadlessRender() {
         if (!scene.rt().registry().find("MeshRenderer")) tv::registerRenderTypes(scene.rt().registry());
         rs = scene.rt().get<tv::RenderSystem>();
-        if (!rs) rs = &scene.rt().add(tv::RenderSystem::createHeadless(scene.rt()));
+        if (!rs) rs = &scene.rt().install(tv::RenderSystem::createHeadless(scene.rt()));
     }
     tv::Result<void> load(const char* json) {
         tv::SceneLoader loader(scene.rt().registry(), scene.rt().contentDir(), &scene.rt());
@@ -159,7 +160,7 @@ TEST(RenderSystemLate, AddedAfterTheSceneItFindsItsComponents) {
     auto staged = loader.build(nlohmann::json::parse(kScene), "late.json");
     ASSERT_TRUE(staged) << staged.error().text();
     rt.scene().adopt(**staged);
-    tv::RenderSystem& sys = rt.add(tv::RenderSystem::createHeadless(rt));
+    tv::RenderSystem& sys = rt.install(tv::RenderSystem::createHeadless(rt));
     EXPECT_EQ(sys.rendererCount(), 2u);
     EXPECT_NE(sys.activeCamera(), nullptr);
     EXPECT_NE(sys.activeLight(), nullptr);

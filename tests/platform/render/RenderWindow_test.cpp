@@ -15,7 +15,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "XvfbDisplay.h"
+#include "support/XvfbDisplay.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/MeshRenderer.h"
@@ -118,7 +118,7 @@ struct WindowedRender : ::testing::Test {
         auto made = tv::RenderSystem::create(
             *rt, {.window = {.width = kWidth, .height = kHeight, .vsync = false}, .quality = 5, .litFragmentOverride = litOverride()});
         ASSERT_TRUE(made) << made.error().text();
-        rs = &rt->add(std::move(*made));
+        rs = &rt->install(std::move(*made));
         ASSERT_EQ(rs->screenSize(), glm::ivec2(kWidth, kHeight));
     }
     void TearDown() override {
@@ -215,7 +215,7 @@ TEST(WindowedQuality, SlowFramesStepTheQualityDownByItself) {
     auto made = tv::RenderSystem::create(
         slow, {.window = {.width = 160, .height = 90, .vsync = false}, .quality = 5, .frameClock = [&] { return clock += 0.030; }});
     ASSERT_TRUE(made) << made.error().text();
-    tv::RenderSystem& srs = slow.add(std::move(*made));
+    tv::RenderSystem& srs = slow.install(std::move(*made));
     std::vector<int> steps;
     srs.onQualityStepDown([&](int level) { steps.push_back(level); });
     for (int i = 0; i < 110; ++i) slow.frame(1.0f / 60.0f);

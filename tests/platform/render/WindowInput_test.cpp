@@ -9,10 +9,12 @@ namespace {
 using tv::PointerEvent;
 using tv::PointerPhase;
 
-SDL_Event key(SDL_Keycode k, bool down) {
+// A key at a place on the keyboard, and the character the player's layout puts there.
+SDL_Event key(SDL_Scancode place, bool down, SDL_Keycode printed = SDLK_UNKNOWN) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = k;
+    e.key.keysym.scancode = place;
+    e.key.keysym.sym = printed;
     return e;
 }
 SDL_Event button(bool down, int x, int y, Uint8 which = SDL_BUTTON_LEFT) {
@@ -56,14 +58,15 @@ struct WindowInputTest : ::testing::Test {
 };
 
 struct KeyCase {
-    SDL_Keycode sdl;
+    SDL_Scancode sdl;
     int virtualKey;
+    SDL_Keycode printed = SDLK_UNKNOWN;  // what a non-US layout prints on that key
 };
 struct KeyNumbering : WindowInputTest, ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyNumbering, HeldWhileDownThenReleased) {
-    auto [sdl, vk] = GetParam();
-    in.handle(key(sdl, true));
+    auto [sdl, vk, printed] = GetParam();
+    in.handle(key(sdl, true, printed));
     EXPECT_EQ(poll().keysHeld, std::vector<int>{vk});
     EXPECT_EQ(poll().keysHeld, std::vector<int>{vk}) << "still held next frame";
     in.handle(key(sdl, false));
@@ -71,17 +74,30 @@ TEST_P(KeyNumbering, HeldWhileDownThenReleased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopNumbers, KeyNumbering,
-                         ::testing::Values(KeyCase{SDLK_a, 97}, KeyCase{SDLK_z, 122}, KeyCase{SDLK_0, 48},
-                                           KeyCase{SDLK_9, 57}, KeyCase{SDLK_UP, 273}, KeyCase{SDLK_DOWN, 274},
-                                           KeyCase{SDLK_RIGHT, 275}, KeyCase{SDLK_LEFT, 276},
-                                           KeyCase{SDLK_RSHIFT, 303}, KeyCase{SDLK_LSHIFT, 304},
-                                           KeyCase{SDLK_SPACE, 32}, KeyCase{SDLK_ESCAPE, 27},
-                                           KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_F1, 282}));
+                         ::testing::Values(KeyCase{SDL_SCANCODE_A, 97}, KeyCase{SDL_SCANCODE_Z, 122},
+                                           KeyCase{SDL_SCANCODE_0, 48}, KeyCase{SDL_SCANCODE_9, 57},
+                                           KeyCase{SDL_SCANCODE_UP, 273}, KeyCase{SDL_SCANCODE_DOWN, 274},
+                                           KeyCase{SDL_SCANCODE_RIGHT, 275}, KeyCase{SDL_SCANCODE_LEFT, 276},
+                                           KeyCase{SDL_SCANCODE_RSHIFT, 303}, KeyCase{SDL_SCANCODE_LSHIFT, 304},
+                                           KeyCase{SDL_SCANCODE_SPACE, 32}, KeyCase{SDL_SCANCODE_ESCAPE, 27},
+                                           KeyCase{SDL_SCANCODE_RETURN, 13}, KeyCase{SDL_SCANCODE_F1, 282},
+                                           KeyCase{SDL_SCANCODE_SEMICOLON, ';'}, KeyCase{SDL_SCANCODE_APOSTROPHE, '\''},
+                                           KeyCase{SDL_SCANCODE_LEFTBRACKET, '['}, KeyCase{SDL_SCANCODE_SLASH, '/'}));
+
+// The game's keys stay where they are on any layout: the place counts, not the print.
+INSTANTIATE_TEST_SUITE_P(OtherLayouts, KeyNumbering,
+                         ::testing::Values(KeyCase{SDL_SCANCODE_Q, 'q', SDLK_a},          // AZERTY
+                                           KeyCase{SDL_SCANCODE_SEMICOLON, ';', SDLK_m},  // AZERTY
+                                           KeyCase{SDL_SCANCODE_M, 'm', SDLK_COMMA},      // AZERTY
+                                           KeyCase{SDL_SCANCODE_Y, 'y', SDLK_z},          // QWERTZ
+                                           KeyCase{SDL_SCANCODE_LEFTBRACKET, '[', 252},   // QWERTZ: ü
+                                           KeyCase{SDL_SCANCODE_COMMA, ',', SDLK_w},      // Dvorak
+                                           KeyCase{SDL_SCANCODE_AC_BACK, 27, SDLK_AC_BACK}));  // phone back
 
 TEST_F(WindowInputTest, AReplacedKeyMapRenumbers) {
-    in.setKeyMap({{SDLK_w, tv::keys::kUp}});
-    in.handle(key(SDLK_w, true));
-    in.handle(key(SDLK_a, true));  // not in the map any more
+    in.setKeyMap({{SDL_SCANCODE_W, tv::keys::kUp}});
+    in.handle(key(SDL_SCANCODE_W, true));
+    in.handle(key(SDL_SCANCODE_A, true));  // not in the map any more
     EXPECT_EQ(poll().keysHeld, std::vector<int>{tv::keys::kUp});
 }
 
@@ -123,7 +139,7 @@ TEST_F(WindowInputTest, FingersGetSmallIdsThatAreReused) {
 }
 
 TEST_F(WindowInputTest, LosingFocusReleasesWhatWasHeld) {
-    in.handle(key(SDLK_a, true));
+    in.handle(key(SDL_SCANCODE_A, true));
     in.handle(button(true, 10, 10));
     in.handle(motion(12, 12));
     poll();

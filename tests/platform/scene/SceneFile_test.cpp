@@ -8,6 +8,7 @@
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -57,7 +58,7 @@ struct Spot : tv::Component {
 };
 
 struct SceneFileTest : ::testing::Test {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     void SetUp() override { Spot::registerType(s.rt().registry()); }
     tv::Result<std::unique_ptr<tv::Scene>> build(const std::string& text) {
         tv::SceneLoader loader(s.rt().registry(), s.rt().contentDir(), &s.rt());

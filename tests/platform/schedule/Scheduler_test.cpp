@@ -7,6 +7,7 @@
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/schedule/Scheduler.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct Counter : tv::Component {
 };
 
 struct SchedulerTest : ::testing::Test {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     Counter* c = nullptr;
     void SetUp() override {
         Counter::registerType(s.rt().registry());

@@ -4,25 +4,25 @@
 
 #include <fstream>
 
-#include "ads/AdsWorld.h"
+#include "support/TempDir.h"
 #include "platform/services/DeviceId.h"
 
 namespace {
 
 TEST(DeviceId, MadeOnceAndKeptPrivatelyInTheDataFolder) {
-    adstest::TempDir dir{"device"};
+    tvtest::TempDir dir{"device"};
     const std::string first = tv::DeviceId(dir.path).value();
     EXPECT_TRUE(tv::DeviceId::wellFormed(first)) << first;
     EXPECT_EQ(tv::DeviceId(dir.path).value(), first);
     struct stat st {};
     ASSERT_EQ(stat((dir.path + "/device_id").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    adstest::TempDir other{"device"};
+    tvtest::TempDir other{"device"};
     EXPECT_NE(tv::DeviceId(other.path).value(), first);
 }
 
 TEST(DeviceId, ADamagedFileGetsANewIdThatIsKept) {
-    adstest::TempDir dir{"device"};
+    tvtest::TempDir dir{"device"};
     std::ofstream(dir.path + "/device_id") << "not an id\n";
     const std::string id = tv::DeviceId(dir.path).value();
     EXPECT_TRUE(tv::DeviceId::wellFormed(id));

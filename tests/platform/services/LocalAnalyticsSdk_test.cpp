@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/AdsWorld.h"
+#include "support/TempDir.h"
 #include "platform/services/LocalAnalyticsSdk.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct CheckCase {
 struct DependencyCheck : ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(DependencyCheck, CompletesOnAWorkerThreadWithItsStatus) {
-    adstest::TempDir dir{"analytics"};
+    tvtest::TempDir dir{"analytics"};
     tv::LocalAnalyticsSdk sdk(dir.path + "/events/analytics.jsonl", GetParam().forced);
     std::atomic<int> status{-100};
     std::thread::id worker;
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, DependencyCheck,
                          ::testing::Values(CheckCase{0, tv::LocalAnalyticsSdk::kAvailable}, CheckCase{3, 3}));
 
 TEST(DependencyCheck, AFolderThatCannotBeWrittenIsUnavailable) {
-    adstest::TempDir dir{"analytics"};
+    tvtest::TempDir dir{"analytics"};
     std::ofstream(dir.path + "/events") << "a file where the folder should be";
     tv::LocalAnalyticsSdk sdk(dir.path + "/events/analytics.jsonl", 0);
     std::atomic<int> status{-100};
@@ -45,7 +45,7 @@ TEST(DependencyCheck, AFolderThatCannotBeWrittenIsUnavailable) {
 }
 
 TEST(EventRecorder, EachEventIsOneJsonLineWithItsParameters) {
-    adstest::TempDir dir{"analytics"};
+    tvtest::TempDir dir{"analytics"};
     const std::string path = dir.path + "/events/analytics.jsonl";
     {
         tv::LocalAnalyticsSdk sdk(path, 0);

@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/LocalNotifications.h"
-#include "platform/services/RecordingLauncher.h"
+#include "support/RecordingLauncher.h"
 
 namespace {
 

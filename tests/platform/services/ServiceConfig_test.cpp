@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/AdsWorld.h"
+#include "support/TempDir.h"
 #include "platform/services/ServiceConfig.h"
 #include "support/HeadlessScene.h"
 
@@ -40,7 +40,7 @@ TEST_P(ServiceConfigBad, OneErrorNamesTheFileAndFieldButNeverTheKey) {
     json doc = repoJson();
     const std::string key = doc["ad_sdk_key"];
     c.spoil(doc);
-    adstest::TempDir dir{"config"};
+    tvtest::TempDir dir{"config"};
     const std::string path = dir.path + "/config.json";
     std::ofstream(path) << doc.dump();
     auto cfg = tv::loadServiceConfig(path);
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a typo", [](json& d) { d["ad_network"]["seeed"] = 2; }, "ad_network.seeed: unknown field"}));
 
 TEST(ServiceConfig, AFileThatIsNotJsonOrMissingIsOneClearError) {
-    adstest::TempDir dir{"config"};
+    tvtest::TempDir dir{"config"};
     const std::string path = dir.path + "/config.json";
     std::ofstream(path) << "{\"ad_sdk_key\": ";
     auto broken = tv::loadServiceConfig(path);

@@ -3,17 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsWorld.h"
+#include "support/TempDir.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
 
 // A network on its own (no game code), stepped by hand in real seconds.
 struct Network {
-    explicit Network(tv::AdNetworkSim sim) : cfg(adstest::repoConfig()) {
+    explicit Network(tv::AdNetworkSim sim) : cfg(tvtest::repoConfig()) {
         sim.sdkInitDelay = 0;
         net = std::make_unique<tv::SimulatedAdNetwork>(scene.rt(), sim,
                                                        std::vector{cfg.interstitialAdUnitId, cfg.rewardedAdUnitId});
@@ -35,7 +36,7 @@ struct Network {
         net->advance(seconds);
     }
 
-    tvtest::HeadlessScene scene;
+    tvtest::HeadlessScene scene{tv::registerPlatformTypes};
     tv::ServiceConfig cfg;
     std::unique_ptr<tv::SimulatedAdNetwork> net;
     std::vector<int> outcomes;  // 0 filled, else the error code

@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/WebLinks.h"
-#include "platform/services/RecordingLauncher.h"
+#include "support/RecordingLauncher.h"
 
 namespace {
 

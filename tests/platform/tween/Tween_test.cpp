@@ -3,12 +3,13 @@
 #include "platform/core/Scene.h"
 #include "platform/tween/KeyframeAnimation.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
 
 namespace {
 
 struct TweenTest : ::testing::Test {
-    tvtest::HeadlessScene s;
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
     tv::TweenSystem& tw() { return s.rt().tweens(); }
 };
 

@@ -5,7 +5,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/ScreenMarker.h"
-#include "platform/ui/UiTestScene.h"
+#include "platform/ui/UiButton.h"
+#include "support/UiTestScene.h"
 
 namespace {
 
@@ -101,6 +102,55 @@ TEST(ScreenMarker, DrawingSwitchAndShowHide) {
     u.s.object("Hud").setActive(false);  // a hidden layer draws nothing
     u.frame();
     EXPECT_FALSE(marker.placement().visible);
+}
+
+}  // namespace
+
+namespace {
+
+// The same camera, a machine 4 m ahead of it that distances are measured from, and a button
+// on the right edge where a marker far to the right would be clamped.
+const char* kWithControls = R"({"objects": [
+  {"name": "Cam", "components": [{"type": "Camera", "fieldOfView": 60}]},
+  {"name": "Machine", "transform": {"position": [0, 0, 4]}},
+  {"name": "Hud", "canvas": {}, "components": [{"type": "MarkerLayer", "edgeMargin": 60, "distanceFrom": "Machine"}],
+   "children": [
+     {"name": "Button", "ui": {"anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "pivot": [1, 0.5], "sizeDelta": [300, 400]},
+      "image": {}, "button": {}},
+     {"name": "Look", "ui": {"anchorMin": [0, 0], "anchorMax": [1, 1]}, "image": {"color": [0, 0, 0, 0]}, "button": {}}
+   ]},
+  {"name": "Target", "transform": {"position": [100, 0, 10]}, "components": [{"type": "ScreenMarker"}]}
+]})";
+
+TEST(ScreenMarker, MeasuresItsDistanceFromTheLayersObject) {
+    uitest::UiScene u{kWithControls, {1920, 1080}};
+    u.frame();
+    const auto& pl = u.s.get<tv::ScreenMarker>("Target").placement();
+    ASSERT_TRUE(pl.visible);
+    EXPECT_NEAR(pl.distance, glm::length(glm::vec3(100, 0, 6)), 1e-3);
+}
+
+TEST(ScreenMarker, AClampedMarkerKeepsOffTheControlsShownWhenItIsDrawn) {
+    uitest::UiScene u{kWithControls, {1920, 1080}};
+    auto& marker = u.s.get<tv::ScreenMarker>("Target");
+    const tv::ScreenRect button{{1620, 340}, {1920, 740}};
+    u.frame();
+    ASSERT_TRUE(marker.placement().visible);
+    ASSERT_FALSE(marker.placement().onScreen);
+    const tv::ScreenRect drawn{marker.placement().boundsMin, marker.placement().boundsMax};
+    EXPECT_FALSE(tv::overlaps(drawn, button)) << "drawn over the button";
+    EXPECT_GT(marker.placement().screen.x, 960) << "still on the side of its object";
+    EXPECT_NEAR(std::remainder(marker.placement().arrowAngle, 360.0f), 0.0f, 45.0f);
+
+    // The layout is read each frame: with the button gone the marker goes back to the edge,
+    // and a button that takes no taps is no obstacle either.
+    u.s.object("Hud/Button").setActive(false);
+    u.frame();
+    EXPECT_NEAR(marker.placement().screen.x, 1920 - 60, 1e-3);
+    u.s.object("Hud/Button").setActive(true);
+    u.s.get<tv::UiButton>("Hud/Button").SetInteractable(false);
+    u.frame();
+    EXPECT_NEAR(marker.placement().screen.x, 1920 - 60, 1e-3);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "platform/ui/SnapScrollView.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace {
 
@@ -105,6 +105,23 @@ TEST(SnapScrollView, StartPageAndRequestsBeforeTheFirstFrameLand) {
         EXPECT_EQ(view.currentPage(), c.page) << c.startPage << " " << c.requested;
         EXPECT_FLOAT_EQ(u.s.get<tv::UiRect>("Canvas/View/Content").anchoredPosition.y, 400.0f * c.page);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SnapScrollView, JumpsInARowBeforeAnyFrameLandOnTheLastPage) {
+    // Two components each asking for a page as they start, before the first frame: the
+    // second jump must not read the content's place from before the first.
+    uitest::UiScene u{pagedList()};
+    auto& view = u.s.get<tv::SnapScrollView>("Canvas/View");
+    view.goToPage(1, false);
+    view.goToPage(3, false);
+    EXPECT_EQ(view.currentPage(), 3);
+    EXPECT_FLOAT_EQ(u.s.get<tv::UiRect>("Canvas/View/Content").anchoredPosition.y, 1200.0f);
+    u.frame();
+    EXPECT_FLOAT_EQ(u.s.get<tv::UiRect>("Canvas/View/Content").anchoredPosition.y, 1200.0f);
 }
 
 }  // namespace

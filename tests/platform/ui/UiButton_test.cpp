@@ -4,7 +4,7 @@
 #include "platform/ui/PointerEventTrigger.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UiRect.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTweens.h"
 #include "platform/tween/TweenSystem.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "app/RegisterAll.h"
+#include "platform/RegisterPlatform.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/XvfbDisplay.h"
+#include "support/XvfbDisplay.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiSystem.h"
@@ -132,14 +132,14 @@ TEST(UiScreenshot, TestCanvasDrawsFillTextAndButtons) {
     desc.contentDir = dir.string();
     desc.dataDir = dir.string();
     tv::Runtime rt(desc);
-    registerAllTypes(rt.registry());
+    tv::registerPlatformTypes(rt.registry());
     tv::RenderSystemDesc window;
     window.window.width = 1280;
     window.window.height = 720;
     window.window.vsync = false;
     auto made = tv::RenderSystem::create(rt, window);
     ASSERT_TRUE(made) << made.error().text();
-    tv::RenderSystem& rs = rt.add(std::move(*made));
+    tv::RenderSystem& rs = rt.install(std::move(*made));
     tv::UiSystem& ui = tv::UiSystem::install(rt);
     tv::SceneLoader loader(rt.registry(), rt.contentDir(), &rt);
     auto staged = loader.build(nlohmann::json::parse(kTestCanvas), "ui_screenshot.json");

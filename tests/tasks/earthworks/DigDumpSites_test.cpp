@@ -21,7 +21,7 @@
 #include "tasks/earthworks/placedirtpipe.h"
 #include "tasks/earthworks/placehousedirt.h"
 #include "tasks/earthworks/placestones.h"
-#include "tasks/earthworks/EarthworksFixture.h"
+#include "EarthworksFixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/physics/Rigidbody.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace ewtest {

@@ -10,9 +10,9 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/UiImage.h"
-#include "shell/Preferences.h"
-#include "tasks/earthworks/GameplayLevel.h"
-#include "tasks/earthworks/MachineBot.h"
+#include "level/Preferences.h"
+#include "support/GameplayLevel.h"
+#include "support/MachineBot.h"
 #include "tasks/earthworks/PipeLinePicking.h"
 #include "tasks/special/TrafficLifter.h"
 

@@ -10,7 +10,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/UiImage.h"
-#include "tasks/earthworks/EarthworksFixture.h"
+#include "EarthworksFixture.h"
 #include "tasks/earthworks/generictrrigerenter.h"
 #include "tasks/earthworks/onenable.h"
 #include "tasks/earthworks/ondisable.h"

@@ -7,7 +7,7 @@
 
 #include "platform/core/Transform.h"
 #include "platform/ui/UiImage.h"
-#include "tasks/earthworks/EarthworksFixture.h"
+#include "EarthworksFixture.h"
 #include "tasks/earthworks/PipeLinePicking.h"
 
 namespace {

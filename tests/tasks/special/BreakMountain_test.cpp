@@ -8,7 +8,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/KeyframeAnimation.h"
-#include "tasks/special/SpecialFixture.h"
+#include "SpecialFixture.h"
 
 namespace {
 

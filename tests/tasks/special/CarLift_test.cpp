@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tasks/special/SpecialFixture.h"
+#include "SpecialFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/physics/FractureChunk.h"
 #include "platform/physics/FractureWall.h"
 #include "platform/physics/Rigidbody.h"
-#include "tasks/special/SpecialFixture.h"
+#include "SpecialFixture.h"
 
 namespace {
 

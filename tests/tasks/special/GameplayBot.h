@@ -23,7 +23,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace sptest {

@@ -5,7 +5,7 @@
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
-#include "tasks/special/SpecialFixture.h"
+#include "SpecialFixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/UiImage.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace sptest {

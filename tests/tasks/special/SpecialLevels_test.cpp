@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/physics/FractureWall.h"
-#include "tasks/special/GameplayBot.h"
+#include "GameplayBot.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/tween/KeyframeAnimation.h"
-#include "tasks/special/SpecialFixture.h"
+#include "SpecialFixture.h"
 
 namespace {
 

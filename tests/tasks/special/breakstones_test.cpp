@@ -8,7 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/ui/ScreenMarker.h"
-#include "tasks/special/SpecialFixture.h"
+#include "SpecialFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tasks/special/SpecialFixture.h"
+#include "SpecialFixture.h"
 
 namespace {
 

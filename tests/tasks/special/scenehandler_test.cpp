@@ -12,7 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/MarkerLayer.h"
 #include "tasks/special/MissionUI.h"
-#include "tasks/special/SpecialFixture.h"
+#include "SpecialFixture.h"
 
 namespace {
 

@@ -1,0 +1,63 @@
+#include "level/Preferences.h"
+
+#include "platform/prefs/PlayerPrefs.h"
+
+std::unique_ptr<Preferences> Preferences::_instance;
+
+namespace {
+constexpr int kDefaultLevel = 1, kDefaultLevelUnlock = 1, kDefaultScore = 0, kDefaultRateUs = 1;
+constexpr int kDefaultControl = 1, kDefaultSwordSelected = 1, kDefaultSwordUnlock = 0;
+}  // namespace
+
+Preferences& Preferences::Instance() {
+    if (!_instance) {
+        _instance.reset(new Preferences());
+        _instance->Load();
+    }
+    return *_instance;
+}
+
+void Preferences::Load() {
+    using tv::PlayerPrefs;
+    _level = PlayerPrefs::getInt("level", kDefaultLevel);
+    _levelUnlock = PlayerPrefs::getInt("levelUnlock", kDefaultLevelUnlock);
+    _score = PlayerPrefs::getInt("score", kDefaultScore);
+    _rateUs = PlayerPrefs::getInt("rateUs", kDefaultRateUs);
+    _control = PlayerPrefs::getInt("control", kDefaultControl);
+    _SwordSelected = PlayerPrefs::getInt("swordSelected", kDefaultSwordSelected);
+    _Sword1Unlock = PlayerPrefs::getInt("sword1Unlock", kDefaultSwordUnlock);
+    _Sword2Unlock = PlayerPrefs::getInt("sword2Unlock", kDefaultSwordUnlock);
+}
+
+void Preferences::Save() {
+    using tv::PlayerPrefs;
+    PlayerPrefs::setInt("level", _level);
+    PlayerPrefs::setInt("levelUnlock", _levelUnlock);
+    PlayerPrefs::setInt("score", _score);
+    PlayerPrefs::setInt("rateUs", _rateUs);
+    PlayerPrefs::setInt("control", _control);
+    PlayerPrefs::setInt("swordSelected", _SwordSelected);
+    PlayerPrefs::setInt("sword1Unlock", _Sword1Unlock);
+    PlayerPrefs::setInt("sword2Unlock", _Sword2Unlock);
+    PlayerPrefs::save();
+}
+
+void Preferences::Reset() {
+    tv::PlayerPrefs::deleteAll();
+    tv::PlayerPrefs::save();
+    Load();
+}
+
+void Preferences::set(int& field, int value) {
+    field = value;
+    Save();
+}
+
+void Preferences::Level(int value) { set(_level, value); }
+void Preferences::LevelUnlock(int value) { set(_levelUnlock, value); }
+void Preferences::Score(int value) { set(_score, value); }
+void Preferences::RateUs(int value) { set(_rateUs, value); }
+void Preferences::Control(int value) { set(_control, value); }
+void Preferences::SwordSelected(int value) { set(_SwordSelected, value); }
+void Preferences::Sword1Unlock(int value) { set(_Sword1Unlock, value); }
+void Preferences::Sword2Unlock(int value) { set(_Sword2Unlock, value); }

@@ -1,0 +1,52 @@
+// level/Preferences.h — the player's progress record: level to play, highest unlocked level
+// and six counters, kept in the preference store under fixed keys. One shared record for the
+// whole run, made and loaded on the first Instance(). Every setter writes all eight keys and
+// flushes, so a change is on disk when it returns. Does not check ranges: callers decide what
+// a stored value means.
+#pragma once
+#include <memory>
+
+class Preferences {
+public:
+    static Preferences& Instance();
+
+    void Load();
+    void Save();
+    // Deletes every key of the store (other records' too), flushes, reloads the defaults.
+    void Reset();
+
+    int Level() const { return _level; }
+    void Level(int value);
+    int LevelUnlock() const { return _levelUnlock; }
+    void LevelUnlock(int value);
+    int Score() const { return _score; }
+    void Score(int value);
+    int RateUs() const { return _rateUs; }
+    void RateUs(int value);
+    int Control() const { return _control; }
+    void Control(int value);
+    int SwordSelected() const { return _SwordSelected; }
+    void SwordSelected(int value);
+    int Sword1Unlock() const { return _Sword1Unlock; }
+    void Sword1Unlock(int value);
+    int Sword2Unlock() const { return _Sword2Unlock; }
+    void Sword2Unlock(int value);
+
+    // Tests only: forget the shared record so the next Instance() loads from the current store.
+    static void ResetInstanceForTests() { _instance.reset(); }
+
+private:
+    Preferences() = default;
+    void set(int& field, int value);
+
+    static std::unique_ptr<Preferences> _instance;
+
+    int _level = 1;
+    int _levelUnlock = 1;
+    int _score = 0;
+    int _rateUs = 1;
+    int _SwordSelected = 1;
+    int _Sword1Unlock = 0;
+    int _Sword2Unlock = 0;
+    int _control = 1;
+};

@@ -1,0 +1,39 @@
+// machine/ControlSetChooser.h — puts up the set of touch controls the current level needs
+// first. When the level begins it suggests the level's `firstSet` (mostly DRIVE: the job is
+// a short drive away); once the machine comes within arrivalRadius of the level's target it
+// suggests `arrivalSet` (DIG at a dig site or a breaker rock, LOAD for the loader's jobs).
+// Suggestions go through the TabGroup, so a set the player picked by hand stays.
+// Sets are the TabGroup's page numbers; entries are by level, index level − 1.
+// Does not show or hide controls itself.
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+namespace tv {
+class ReflectionRegistry;
+class TabGroup;
+}  // namespace tv
+
+class ControlSetChooser : public tv::Component {
+public:
+    tv::Ref<tv::TabGroup> tabs;
+    tv::Ref<tv::SceneObject> machine;
+    std::vector<tv::Ref<tv::SceneObject>> targets;  // each level's first place to go
+    std::vector<int> firstSet;                      // page when the level begins
+    std::vector<int> arrivalSet;                    // page once the machine is at the target
+    float arrivalRadius = 12;                       // metres, machine to target, on the ground
+
+    void update() override;
+
+    int level() const { return level_; }
+    bool arrived() const { return arrived_; }
+
+    static void registerType(tv::ReflectionRegistry& reg);
+
+private:
+    int level_ = 0;  // the level this scene load plays, read on the first update
+    bool arrived_ = false;
+};

@@ -1,0 +1,97 @@
+// The world markers of the shipped gameplay scene, as the player sees them: distances from
+// the machine, no two markers overprinting, and markers clamped to the screen edge clear of
+// every touch control on screen at the time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "level/GameManager.h"
+#include "platform/ui/MarkerLayout.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/ScreenMarker.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiSystem.h"
+#include "level/Preferences.h"
+#include "support/HeadlessScene.h"
+#include "support/GameplayLevel.h"
+
+namespace {
+
+struct View {
+    int level;
+    float look;  // seconds of looking round to the right (the camera's "Mouse X")
+};
+
+void PrintTo(const View& v, std::ostream* os) { *os << "level " << v.level << ", looked round " << v.look << " s"; }
+
+// The screen boxes of every control a finger can use, read from the layout as a tester would
+// (corners of each element), not from the marker code.
+std::vector<tv::ScreenRect> controls(tvtest::HeadlessScene& s) {
+    auto& ui = *tv::UiSystem::of(s.rt());
+    const glm::vec2 middle = glm::vec2(ui.screenSize()) * 0.5f;
+    std::vector<tv::ScreenRect> out;
+    for (auto& o : s.scene().objects()) {
+        if (!o->activeInHierarchy()) continue;
+        auto* image = o->getComponent<tv::UiImage>();
+        if (!image || !image->enabled() || !image->raycastTarget) continue;
+        bool control = false;
+        for (auto& c : o->components()) {
+            auto* h = dynamic_cast<tv::PointerHandler*>(c.get());
+            if (!h || !c->isActiveAndEnabled() || !(h->handlesPress() || h->handlesDrag())) continue;
+            if (auto* b = dynamic_cast<tv::UiButton*>(c.get()); b && !b->interactable) continue;
+            control = true;
+        }
+        if (!control) continue;
+        const glm::vec2 a = ui.windowToScreen(ui.windowPointOf(*o, {0, 0}));
+        const glm::vec2 b = ui.windowToScreen(ui.windowPointOf(*o, {1, 1}));
+        const tv::ScreenRect r{glm::min(a, b), glm::max(a, b)};
+        if (!r.contains(middle)) out.push_back(r);
+    }
+    return out;
+}
+
+class Markers : public ::testing::TestWithParam<View> {};
+
+TEST_P(Markers, ReadApartAndKeepOffTheControls) {
+    const View v = GetParam();
+    ewtest::GameplayLevel g(v.level);
+    tv::UiSystem::install(g.s.rt());
+    g.s.setAxis("Mouse X", 1);
+    g.s.runSeconds(v.look);
+    g.s.setAxis("Mouse X", 0);
+    g.s.runSeconds(std::max(0.0f, 5 - v.look));  // the markers come on 4 s in
+    const glm::vec3 machine = g.s.object("Machine").transform().position();
+    const auto boxes = controls(g.s);
+    ASSERT_FALSE(boxes.empty());
+
+    std::vector<const tv::ScreenMarker*> shown;
+    for (auto* m : g.s.scene().findObjectsOfType<tv::ScreenMarker>())
+        if (m->placement().visible) shown.push_back(m);
+    ASSERT_FALSE(shown.empty()) << "no marker on screen";
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const tv::MarkerPlacement& p = shown[i]->placement();
+        const std::string name = shown[i]->object().path();
+        EXPECT_NEAR(p.distance, glm::length(shown[i]->transform().position() + shown[i]->offset - machine), 0.05f)
+            << name << ": not measured from the machine";
+        const tv::ScreenRect box{p.boundsMin, p.boundsMax};
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const tv::MarkerPlacement& q = shown[j]->placement();
+            EXPECT_FALSE(tv::overlaps(box, {q.boundsMin, q.boundsMax}))
+                << name << " overprints " << shown[j]->object().path();
+        }
+        if (p.onScreen) continue;
+        for (const auto& c : boxes)
+            EXPECT_FALSE(tv::overlaps(box, c)) << name << " is clamped over a control at (" << c.min.x << ", "
+                                               << c.min.y << ")-(" << c.max.x << ", " << c.max.y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Markers,
+                         ::testing::Values(View{8, 0}, View{8, 0.5f}, View{8, 1}, View{8, 1.5f}, View{8, 2},
+                                           View{8, 3}, View{1, 1}, View{2, 2}, View{11, 1.5f}, View{12, 3}));
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Where markers go on screen: piles stack so every label reads, and markers clamped to the
+// edge keep off the controls they are given. Screen 1920×1080, pixels.
+#include "platform/ui/MarkerLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr glm::vec2 kScreen{1920, 1080};
+constexpr float kMargin = 56;
+
+tv::MarkerSlot slot(glm::vec2 centre, float distance, bool onScreen = true, glm::vec2 bearing = {0, -1}) {
+    tv::MarkerSlot s;
+    s.centre = centre;
+    s.onScreen = onScreen;
+    s.bearing = bearing;
+    s.halfIcon = 32;
+    s.label = {80, 30};
+    s.labelGap = 4;
+    s.distance = distance;
+    return s;
+}
+
+void expectApart(const std::vector<tv::MarkerSlot>& slots) {
+    for (size_t i = 0; i < slots.size(); ++i)
+        for (size_t j = i + 1; j < slots.size(); ++j)
+            EXPECT_FALSE(tv::overlaps(slots[i].box, slots[j].box)) << "markers " << i << " and " << j << " overprint";
+}
+
+bool inside(const tv::ScreenRect& b) { return b.min.x >= 0 && b.min.y >= 0 && b.max.x <= kScreen.x && b.max.y <= kScreen.y; }
+
+TEST(MarkerLayout, APileInViewStacksAndTheNearestKeepsItsPlace) {
+    std::vector<tv::MarkerSlot> slots{slot({900, 500}, 30), slot({905, 498}, 12), slot({902, 505}, 40),
+                                      slot({898, 502}, 25)};
+    tv::layOutMarkers(slots, kScreen, kMargin, {});
+    expectApart(slots);
+    EXPECT_EQ(slots[1].placed, slots[1].centre) << "the nearest moved";
+    for (const auto& s : slots) {
+        EXPECT_TRUE(inside(s.box));
+        EXPECT_NEAR(s.placed.x, s.centre.x, 1e-3) << "in view, markers stack up and down";
+    }
+}
+
+TEST(MarkerLayout, MarkersClampedToOneEdgeStackAlongIt) {
+    const glm::vec2 right{kScreen.x - kMargin, 540};
+    std::vector<tv::MarkerSlot> slots{slot(right, 50, false, {1, 0}), slot(right, 60, false, {1, 0.01f}),
+                                      slot(right, 70, false, {1, -0.01f})};
+    tv::layOutMarkers(slots, kScreen, kMargin, {});
+    expectApart(slots);
+    for (const auto& s : slots) {
+        EXPECT_TRUE(inside(s.box));
+        EXPECT_GT(s.placed.x, kScreen.x * 0.75f) << "stays on its edge";
+    }
+}
+
+TEST(MarkerLayout, AClampedMarkerKeepsOffTheControlsAndOnlyThem) {
+    const glm::vec2 bottomRight{1500, kMargin};
+    const glm::vec2 bearing = glm::normalize(glm::vec2(1, -1));
+    const std::vector<tv::ScreenRect> controls{{{1400, 0}, {1920, 300}}, {{0, 700}, {300, 1080}}};
+    std::vector<tv::MarkerSlot> slots{slot(bottomRight, 20, false, bearing), slot({150, 900}, 10)};
+    tv::layOutMarkers(slots, kScreen, kMargin, controls);
+    for (const auto& c : controls) EXPECT_FALSE(tv::overlaps(slots[0].box, c)) << "clamped marker on a control";
+    EXPECT_TRUE(inside(slots[0].box));
+    // Moved in toward the centre, not to the far side: its arrow still points the right way.
+    EXPECT_GT(slots[0].placed.x, 960);
+    EXPECT_LT(slots[0].placed.y, 540);
+    // A marker in view shows where its object is, controls or not.
+    EXPECT_EQ(slots[1].placed, slots[1].centre);
+
+    std::vector<tv::MarkerSlot> free{slot(bottomRight, 20, false, bearing)};
+    tv::layOutMarkers(free, kScreen, kMargin, {});
+    EXPECT_EQ(free[0].placed, bottomRight) << "with nothing in the way it stays on the edge";
+}
+
+TEST(MarkerLayout, ALabelNearTheBottomEdgeGoesAboveItsIcon) {
+    std::vector<tv::MarkerSlot> slots{slot({600, 40}, 5)};
+    tv::layOutMarkers(slots, kScreen, kMargin, {});
+    EXPECT_TRUE(slots[0].labelAbove);
+    EXPECT_GE(slots[0].box.min.y, 40 - 32 - 1e-3);
+}
+
+}  // namespace

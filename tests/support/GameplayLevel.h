@@ -1,0 +1,83 @@
+// tests/tasks/earthworks/GameplayLevel.h — the real gameplay scene on one level, headless,
+// with the machine standing on that level's Spawn (written as the saved position, the way
+// the game places the machine when the scene loads) and a fresh progress record.
+#pragma once
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "level/GameManager.h"
+#include "platform/prefs/PrefsStore.h"
+#include "level/Preferences.h"
+#include "support/HeadlessScene.h"
+
+namespace ewtest {
+
+inline std::string levelName(int level) { return std::string("Level") + (level < 10 ? "0" : "") + std::to_string(level); }
+
+inline nlohmann::json readJson(const std::string& fromRepo) {
+    std::ifstream in(tvtest::repoPath(fromRepo));
+    return nlohmann::json::parse(in);
+}
+
+// The level's Spawn in world space: the root's place in the scene plus Spawn's local place
+// (level roots are not turned).
+inline glm::vec3 spawnOf(int level) {
+    glm::vec3 root{0}, local{0};
+    const nlohmann::json scene = readJson("content/scenes/Gameplay.json");
+    for (auto& o : scene["objects"]) {
+        if (o["name"] != "Levels") continue;
+        for (auto& l : o["children"])
+            if (l["name"] == levelName(level)) {
+                auto p = l["transform"]["position"];
+                root = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+            }
+    }
+    char prefab[32];
+    std::snprintf(prefab, sizeof prefab, "content/prefabs/level%02d.json", level);
+    const nlohmann::json levelRoot = readJson(prefab);
+    for (auto& c : levelRoot["children"])
+        if (c["name"] == "Spawn") {
+            auto p = c["transform"]["position"];
+            local = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+        }
+    return root + local;
+}
+
+struct GameplayLevel {
+    std::unique_ptr<tvtest::HeadlessScene> world = std::make_unique<tvtest::HeadlessScene>();
+    tvtest::HeadlessScene& s = *world;
+    int level;
+    glm::vec3 root{0};
+
+    explicit GameplayLevel(int n) : level(n) {
+        tv::PrefsStore& p = s.prefs();
+        p.setInt("level", n);
+        p.setInt("levelUnlock", std::min(n, 12));  // play never unlocks past 12
+        const glm::vec3 spawn = spawnOf(n);
+        p.setInt("id", 1);
+        p.setInt("key", 1);
+        p.setFloat("px", spawn.x);
+        p.setFloat("py", spawn.y);
+        p.setFloat("pz", spawn.z);
+        p.setFloat("rx", 0);
+        p.setFloat("ry", 0);
+        p.setFloat("rz", 0);
+        Preferences::ResetInstanceForTests();
+        GameManager::completelevelcheck = false;
+        s.load("content/scenes/Gameplay.json");
+        s.frame();
+        root = s.object("Levels/" + levelName(n)).transform().position();
+    }
+    ~GameplayLevel() { Preferences::ResetInstanceForTests(); }
+
+    // A point of the level in world space (level frame: x, ground height y, z).
+    glm::vec3 at(float x, float y, float z) const { return root + glm::vec3(x, y, z); }
+    glm::vec2 ground(float x, float z) const { return {root.x + x, root.z + z}; }
+};
+
+}  // namespace ewtest
