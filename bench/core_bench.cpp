@@ -83,4 +83,76 @@ static void BM_SceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 
+// The tree update: 2,000 nodes in four levels (10 / 90 / 400 / 1,500), 500 components each
+// turning one node per frame, every world matrix read once per frame.
+struct Turner : tv::Component {
+    tv::SceneObject* node = nullptr;
+    void update() override { node->transform().setLocalRotation(node->transform().localRotation() * kStep); }
+    static inline const glm::quat kStep = tv::quatFromEuler({0, 0.5f, 0});
+};
+
+constexpr int kTreeLevels[] = {10, 90, 400, 1500};
+
+// Parent of node i in breadth-first order: each level's nodes spread evenly over the level above.
+std::vector<int> treeParents() {
+    std::vector<int> parents;
+    int levelStart = 0, prevStart = 0, prevCount = 0;
+    for (int count : kTreeLevels) {
+        for (int i = 0; i < count; ++i) parents.push_back(prevCount ? prevStart + i * prevCount / count : -1);
+        prevStart = levelStart;
+        prevCount = count;
+        levelStart += count;
+    }
+    return parents;
+}
+
+static void BM_TransformTree(benchmark::State& state) {
+    tvtest::HeadlessScene s{tvtest::HeadlessScene::NoSubsystems{}};
+    std::vector<tv::SceneObject*> nodes;
+    for (int parent : treeParents()) {
+        auto& o = s.scene().createObject("N" + std::to_string(nodes.size()), parent < 0 ? nullptr : nodes[static_cast<size_t>(parent)]);
+        o.transform().setLocalPosition({0.5f, 0.25f, 1.0f});
+        nodes.push_back(&o);
+    }
+    for (int i = 0; i < 500; ++i) nodes[static_cast<size_t>(i * 4)]->addComponent<Turner>().node = nodes[static_cast<size_t>(i * 4)];
+    float checksum = 0;
+    auto frame = [&] {
+        s.frame(1.0f / 60.0f);
+        for (auto* n : nodes) checksum += n->transform().localToWorld()[3].x;
+    };
+    frame();
+    for (auto _ : state) frame();
+    benchmark::DoNotOptimize(checksum);
+}
+BENCHMARK(BM_TransformTree)->Unit(benchmark::kMicrosecond);
+
+// The same tree as plain arrays updated in one parent-first loop: the floor the scene graph is
+// measured against (no components, no dirty flags, every matrix recomputed).
+static void BM_TransformTreeFlatLoop(benchmark::State& state) {
+    std::vector<int> parents = treeParents();
+    size_t n = parents.size();
+    std::vector<glm::quat> rot(n, glm::quat(1, 0, 0, 0));
+    std::vector<glm::vec3> pos(n, {0.5f, 0.25f, 1.0f});
+    std::vector<glm::mat4> world(n);
+    const glm::quat step = tv::quatFromEuler({0, 0.5f, 0});
+    float checksum = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < 500; ++i) rot[i * 4] = glm::normalize(rot[i * 4] * step);
+        for (size_t i = 0; i < n; ++i) {
+            glm::mat3 basis = glm::mat3_cast(rot[i]);
+            glm::vec3 origin = pos[i];
+            if (parents[i] >= 0) {
+                const glm::mat4& pw = world[static_cast<size_t>(parents[i])];
+                glm::mat3 pb(pw);
+                origin = pb * origin + glm::vec3(pw[3]);
+                basis = pb * basis;
+            }
+            world[i] = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0), glm::vec4(origin, 1));
+        }
+        for (auto& m : world) checksum += m[3].x;
+    }
+    benchmark::DoNotOptimize(checksum);
+}
+BENCHMARK(BM_TransformTreeFlatLoop)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -39,6 +39,7 @@ struct Site {
     glm::vec3 vehicleStart{-15, 0.9f, 0};
     float wheelX = 1, wheelY = -0.2f, wheelZ = 1.5f, wheelRadius = 0.4f, travel = 0.3f;
     float chassisMass = 1000, steerDeg = 15;
+    bool parked = false;  // the resting site: vehicle braked where it stands, nothing driving
 };
 
 Site makeSite() {
@@ -131,12 +132,19 @@ struct EngineSite {
             wc.setTuning(t);
             (i < 2 ? front : rear).push_back(&wc);
         }
-        for (auto* w : front) w->setSteerAngle(s.steerDeg);
+        parked = s.parked;
+        if (!parked)
+            for (auto* w : front) w->setSteerAngle(s.steerDeg);
     }
 
+    bool parked = false;
+
     void step() {
-        float motor = throttle(glm::length(chassis->velocity()));
+        float motor = parked ? 0.0f : throttle(glm::length(chassis->velocity()));
         for (auto* w : rear) w->setMotorTorque(motor);
+        if (parked)
+            for (auto* list : {&front, &rear})
+                for (auto* w : *list) w->setBrakeTorque(9000);
         physics->fixedStep(kDt);
     }
 };
@@ -209,7 +217,10 @@ struct RawSite {
         chassis = std::make_unique<btRigidBody>(s.chassisMass, nullptr, chassisShape.get(), inertia);
         glm::vec3 c = s.vehicleStart + glm::vec3(0, -0.4f, 0);
         chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
-        chassis->setActivationState(DISABLE_DEACTIVATION);
+        // Parked, the chassis may fall asleep like our bodies (same thresholds); driving, a
+        // raw game keeps it awake.
+        if (s.parked) chassis->setSleepingThresholds(0.15f, 0.2f);
+        else chassis->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(chassis.get());
         auto* bucketShape = add(std::make_unique<btBoxShape>(btVector3(0.5f, 0.25f, 0.25f)));
         bucket = std::make_unique<btCollisionObject>();
@@ -231,8 +242,13 @@ struct RawSite {
             btVector3 mount(i % 2 ? s.wheelX : -s.wheelX, s.wheelY + 0.4f, i < 2 ? s.wheelZ : -s.wheelZ);
             vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), s.travel, s.wheelRadius, tuning, i < 2);
         }
-        for (int i = 0; i < 2; ++i) vehicle->setSteeringValue(-s.steerDeg * kPi / 180, i);
+        parked = s.parked;
+        if (!parked)
+            for (int i = 0; i < 2; ++i) vehicle->setSteeringValue(-s.steerDeg * kPi / 180, i);
     }
+
+    bool parked = false;
+    bool vehicleInWorld = true;
 
     btCollisionShape* add(std::unique_ptr<btCollisionShape> shape) {
         shapes.push_back(std::move(shape));
@@ -240,8 +256,15 @@ struct RawSite {
     }
 
     void step() {
-        float force = throttle(chassis->getLinearVelocity().length()) / 0.4f;
+        float force = parked ? 0.0f : throttle(chassis->getLinearVelocity().length()) / 0.4f;
         for (int i = 2; i < 4; ++i) vehicle->applyEngineForce(force, i);
+        if (parked)
+            for (int i = 0; i < 4; ++i) vehicle->setBrake(2000, i);
+        // As a tuned raw game would: no wheel rays for a sleeping chassis.
+        const bool asleep = chassis->getActivationState() == ISLAND_SLEEPING;
+        if (asleep && vehicleInWorld) world.removeVehicle(vehicle.get());
+        if (!asleep && !vehicleInWorld) world.addVehicle(vehicle.get());
+        vehicleInWorld = !asleep;
         world.stepSimulation(kDt, 0, kDt);
         bucket->setWorldTransform(chassis->getWorldTransform() *
                                   btTransform(btQuaternion::getIdentity(), btVector3(0, 0.4f, 2.5f)));
@@ -259,6 +282,7 @@ struct RawSite {
 void BM_PhysicsStep(benchmark::State& state) {
     tv::Log::setEcho(false);
     Site site = makeSite();
+    site.parked = state.range(0) != 0;
     EngineSite s(site);
     for (int i = 0; i < kSettleSteps; ++i) s.step();
     for (auto _ : state) s.step();
@@ -268,10 +292,12 @@ void BM_PhysicsStep(benchmark::State& state) {
 // With --benchmark_repetitions, "min" is the figure least disturbed by a busy machine.
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimum);
+// Arg 0: the vehicle drives its circle; arg 1: the resting site, vehicle parked on its brakes.
+BENCHMARK(BM_PhysicsStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimum);
 
 void BM_PhysicsStepRawBullet(benchmark::State& state) {
     Site site = makeSite();
+    site.parked = state.range(0) != 0;
     RawSite s(site);
     for (int i = 0; i < kSettleSteps; ++i) s.step();
     for (auto _ : state) s.step();
@@ -279,6 +305,6 @@ void BM_PhysicsStepRawBullet(benchmark::State& state) {
     state.counters["speed"] = s.chassis->getLinearVelocity().length();
     benchmark::DoNotOptimize(s.events);
 }
-BENCHMARK(BM_PhysicsStepRawBullet)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_PhysicsStepRawBullet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimum);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/TouchControls.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/UiSystem.h"
 #include "level/Preferences.h"
 #include "shell/FullscreenSetting.h"
+#include "shell/SettingControll.h"
 
 namespace {
 constexpr const char* kGameplayScene = "Gameplay";  // the loading screen's `level` setting too
@@ -38,7 +40,16 @@ void addEngineSubsystems(tv::Runtime& rt) {
         render.headless = true;
         rs = tv::RenderSystem::create(rt, render);
     }
-    if (rs) rt.add(std::move(*rs));
+    if (rs) {
+        // A step down by the renderer is the player's quality from now on: stored where the
+        // settings screen keeps it, so the next start begins there and the screen shows it.
+        (*rs)->onQualityStepDown([](int level) {
+            SettingControll::quality = level;
+            tv::PlayerPrefs::setInt("Quality", level);
+            tv::PlayerPrefs::save();
+        });
+        rt.add(std::move(*rs));
+    }
 
     // --- UI toolkit and touch-control layer (platform/ui, platform/input) ---
     // UiSystem hands pointer and finger events to the canvases, then TouchControls feeds the

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/SceneObject.h"
 
@@ -64,10 +63,20 @@ void Transform::setLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Transform::localToWorld() const {
     if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
-        SceneObject* p = owner_.parent();
-        world_ = p ? p->transform().localToWorld() * local : local;
+        // Affine all the way down: rotation·scale as a 3×3 plus an origin, so a node costs one
+        // 3×3 product with its parent instead of three 4×4 ones.
+        glm::mat3 basis = glm::mat3_cast(localRotation_);
+        basis[0] *= localScale_.x;
+        basis[1] *= localScale_.y;
+        basis[2] *= localScale_.z;
+        glm::vec3 origin = localPosition_;
+        if (SceneObject* p = owner_.parent()) {
+            const glm::mat4& pw = p->transform().localToWorld();
+            glm::mat3 pBasis(pw);
+            origin = pBasis * origin + glm::vec3(pw[3]);
+            basis = pBasis * basis;
+        }
+        world_ = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0), glm::vec4(origin, 1));
         dirty_ = false;
     }
     return world_;

@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -17,6 +18,9 @@ namespace tv {
 Result<std::unique_ptr<RenderSystem>> RenderSystem::create(Runtime& runtime, RenderSystemDesc desc) {
     std::unique_ptr<RenderSystem> rs(new RenderSystem(runtime));
     rs->quality_ = tv::qualityPreset(desc.quality);
+    rs->frameClock_ = desc.frameClock ? std::move(desc.frameClock) : [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
     rs->headlessSize_ = {std::max(desc.window.width, 1), std::max(desc.window.height, 1)};
     if (!desc.headless) {
         auto window = Window::open(desc.window);
@@ -95,6 +99,9 @@ void RenderSystem::remove(SceneLighting& s) { signOut(lightings_, s); }
 void RenderSystem::setQuality(int level) {
     quality_ = tv::qualityPreset(level);
     if (renderer_) renderer_->setQuality(quality_);
+    // Frames drawn at the old level say nothing about the new one.
+    governor_.restart();
+    lastFrameShownAt_ = -1;
 }
 
 glm::ivec2 RenderSystem::screenSize() const { return window_ ? window_->drawableSize() : headlessSize_; }
@@ -224,6 +231,19 @@ void RenderSystem::render() {
     renderer_->draw(frame, meshes_, overlay_, window_->drawableSize());
     window_->swap();
     drewFrame_ = true;
+    judgeFrameTime();
+}
+
+void RenderSystem::judgeFrameTime() {
+    const double now = frameClock_();
+    const double last = lastFrameShownAt_;
+    lastFrameShownAt_ = now;
+    if (last < 0) return;
+    auto lower = governor_.addFrame(static_cast<float>((now - last) * 1000.0), quality_.level);
+    if (!lower) return;
+    Log::info("frames stay slow: quality steps down to " + std::to_string(*lower));
+    setQuality(*lower);
+    if (onStepDown_) onStepDown_(*lower);
 }
 
 }  // namespace tv

@@ -12,6 +12,7 @@
 // the active camera and texture ids for the UI, and can build frames for tests and
 // benchmarks, but render() draws nothing and screenshots fail.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/Overlay2D.h"
 #include "platform/render/Quality.h"
+#include "platform/render/QualityGovernor.h"
 #include "platform/render/Window.h"
 
 namespace tv {
@@ -43,6 +45,9 @@ struct RenderSystemDesc {
     WindowDesc window;      // its size is also the headless screen size
     int quality = kQualityMedium;
     std::string litFragmentOverride;  // tests: a lit shader that fails must fall back
+    // Seconds on a steady clock, read once per frame shown to judge the frame time; tests
+    // inject their own. Empty: the machine's steady clock.
+    std::function<double()> frameClock;
 };
 
 class RenderSystem : public Subsystem, public TextureUploader {
@@ -62,6 +67,9 @@ public:
     void setOverlay(const Overlay2D* overlay) { overlay_ = overlay; }
     // Runtime quality level: 0 low, 3 medium, 5 high (Quality.h); takes effect next frame.
     void setQuality(int level);
+    // Called with the new level when slow frames made the renderer step down by itself
+    // (windowed only; QualityGovernor.h says when).
+    void onQualityStepDown(std::function<void(int level)> handler) { onStepDown_ = std::move(handler); }
     int quality() const { return quality_.level; }
     const QualityPreset& qualityPreset() const { return quality_; }
     // PNG of the last frame shown (3D view and overlay).
@@ -123,6 +131,7 @@ private:
         c.system_ = nullptr;
     }
     void resolve(MeshRenderer& r);
+    void judgeFrameTime();
     uint32_t textureId(const std::string& path);
 
     Runtime& runtime_;
@@ -134,6 +143,10 @@ private:
     std::vector<DrawItem> items_;
     CameraView cameraView_;
     QualityPreset quality_ = tv::qualityPreset(kQualityMedium);
+    QualityGovernor governor_;
+    std::function<double()> frameClock_;
+    double lastFrameShownAt_ = -1;
+    std::function<void(int)> onStepDown_;
     glm::ivec2 headlessSize_{1280, 720};
     const Overlay2D* overlay_ = nullptr;
     bool drewFrame_ = false;

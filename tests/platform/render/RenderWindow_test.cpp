@@ -204,6 +204,28 @@ TEST_F(WindowedRender, SwitchingQualityAtRunTimeChangesShadowsAndScale) {
     }
 }
 
+// A slow device, by an injected frame clock: 30 ms a frame steps high down to medium after the
+// 3 s window, says so once to the game, and a later choice of the player starts a new window.
+TEST(WindowedQuality, SlowFramesStepTheQualityDownByItself) {
+    auto display = tvtest::ensureDisplay();
+    ASSERT_TRUE(display) << display.error().text();
+    tv::Log::setEcho(false);
+    tv::Runtime slow;
+    double clock = 0;
+    auto made = tv::RenderSystem::create(
+        slow, {.window = {.width = 160, .height = 90, .vsync = false}, .quality = 5, .frameClock = [&] { return clock += 0.030; }});
+    ASSERT_TRUE(made) << made.error().text();
+    tv::RenderSystem& srs = slow.install(std::move(*made));
+    std::vector<int> steps;
+    srs.onQualityStepDown([&](int level) { steps.push_back(level); });
+    for (int i = 0; i < 110; ++i) slow.frame(1.0f / 60.0f);
+    EXPECT_EQ(srs.quality(), tv::kQualityMedium);
+    EXPECT_EQ(steps, std::vector<int>{tv::kQualityMedium});
+    srs.setQuality(tv::kQualityHigh);  // the player asks for high again
+    for (int i = 0; i < 50; ++i) slow.frame(1.0f / 60.0f);
+    EXPECT_EQ(srs.quality(), tv::kQualityHigh);
+}
+
 TEST_F(WindowedRender, OverlayDrawsOnTopInWindowPixelsFromTheTopLeft) {
     load(kLitScene);
     lookAt("Cam", {0.8f, 0.5f, 0});

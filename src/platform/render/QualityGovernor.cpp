@@ -1,0 +1,32 @@
+#include "platform/render/QualityGovernor.h"
+
+#include <algorithm>
+
+#include "platform/render/Quality.h"
+
+namespace tv {
+
+namespace {
+// A single hitch (a scene load, the window coming back) is not a slow device.
+constexpr float kLongestCountedFrameMs = 250.0f;
+}  // namespace
+
+std::optional<int> QualityGovernor::addFrame(float frameMs, int level) {
+    if (!(frameMs > 0) || frameMs > kLongestCountedFrameMs) return std::nullopt;
+    frames_.push_back(frameMs);
+    windowMs_ += frameMs;
+    if (windowMs_ < desc_.windowSeconds * 1000.0f) return std::nullopt;
+    auto nth = frames_.begin() + static_cast<long>(desc_.percentile * static_cast<float>(frames_.size() - 1));
+    std::nth_element(frames_.begin(), nth, frames_.end());
+    const bool slow = *nth > desc_.budgetMs;
+    restart();
+    if (!slow || level <= kQualityLow) return std::nullopt;
+    return level >= kQualityHigh ? kQualityMedium : kQualityLow;
+}
+
+void QualityGovernor::restart() {
+    frames_.clear();
+    windowMs_ = 0;
+}
+
+}  // namespace tv
