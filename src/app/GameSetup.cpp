@@ -41,13 +41,7 @@ void addEngineSubsystems(tv::Runtime& rt) {
         rs = tv::RenderSystem::create(rt, render);
     }
     if (rs) {
-        // A step down by the renderer is the player's quality from now on: stored where the
-        // settings screen keeps it, so the next start begins there and the screen shows it.
-        (*rs)->onQualityStepDown([](int level) {
-            SettingControll::quality = level;
-            tv::PlayerPrefs::setInt("Quality", level);
-            tv::PlayerPrefs::save();
-        });
+        (*rs)->onQualityStepDown([&rt](int level) { qualitySteppedDown(rt, level); });
         rt.add(std::move(*rs));
     }
 
@@ -61,6 +55,15 @@ void addEngineSubsystems(tv::Runtime& rt) {
 
     rt.add(std::make_unique<tv::AudioSystem>(rt));
     tv::ScreenNotice::install(rt);
+}
+
+void qualitySteppedDown(tv::Runtime& rt, int level) {
+    SettingControll::quality = level;
+    tv::PlayerPrefs::setInt("Quality", level);
+    tv::PlayerPrefs::save();
+    if (auto* notice = rt.get<tv::ScreenNotice>())
+        notice->show(std::string("Graphics set to ") + (level >= tv::kQualityMedium ? "MEDIUM" : "LOW") +
+                     " to keep the game smooth; Settings can raise it again.");
 }
 
 std::string progressNoticeFor(const tv::PrefsStore* store) {

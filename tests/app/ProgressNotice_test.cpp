@@ -12,6 +12,8 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiText.h"
 #include "app/GameSetup.h"
+#include "platform/render/Quality.h"
+#include "shell/SettingControll.h"
 #include "support/HeadlessScene.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +89,16 @@ TEST(ProgressNotice, ANewerMessageReplacesTheOneOnScreenAndRunsItsFullTime) {
     EXPECT_NE(notice.root(), nullptr);
     s.runSeconds(2);
     EXPECT_EQ(notice.root(), nullptr);
+}
+
+TEST(QualityNotice, AStepDownIsStoredAsThePlayersQualityAndSaidOnScreen) {
+    tvtest::HeadlessScene s;
+    SettingControll::ResetStaticsForTests();
+    qualitySteppedDown(s.rt(), tv::kQualityMedium);
+    EXPECT_EQ(s.prefs().getInt("Quality", -1), tv::kQualityMedium);
+    EXPECT_EQ(SettingControll::quality, tv::kQualityMedium) << "a later settings save must not raise it back";
+    EXPECT_NE(s.get<tv::UiText>("PlayerNotice/Strip/Text").text.find("MEDIUM"), std::string::npos);
+    SettingControll::ResetStaticsForTests();
 }
 
 }  // namespace
