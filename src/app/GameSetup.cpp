@@ -75,6 +75,10 @@ std::string progressNoticeFor(const tv::PrefsStore* store) {
 
 tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
     addEngineSubsystems(rt);
+    // A replay, a fixed frame time or a screenshot asks for the same frames every time: the
+    // quality must not change under it because this machine happens to be slow.
+    if (opts.fixedDt > 0 || !opts.replayFile.empty() || !opts.screenshot.empty())
+        if (auto* rs = rt.get<tv::RenderSystem>()) rs->setAutoQuality(false);
 
     // --- outside services (platform/services): ad network, analytics, attribution, social,
     // crash reporter, device id, screen sleep. Settings from content/config.json, or --config

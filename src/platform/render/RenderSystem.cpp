@@ -238,7 +238,7 @@ void RenderSystem::judgeFrameTime() {
     const double now = frameClock_();
     const double last = lastFrameShownAt_;
     lastFrameShownAt_ = now;
-    if (last < 0) return;
+    if (last < 0 || !autoQuality_) return;
     auto lower = governor_.addFrame(static_cast<float>((now - last) * 1000.0), quality_.level);
     if (!lower) return;
     Log::info("frames stay slow: quality steps down to " + std::to_string(*lower));

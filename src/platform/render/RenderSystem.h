@@ -70,6 +70,8 @@ public:
     // Called with the new level when slow frames made the renderer step down by itself
     // (windowed only; QualityGovernor.h says when).
     void onQualityStepDown(std::function<void(int level)> handler) { onStepDown_ = std::move(handler); }
+    // Off for runs that must repeat exactly or show a chosen level (replays, screenshots).
+    void setAutoQuality(bool on) { autoQuality_ = on; }
     int quality() const { return quality_.level; }
     const QualityPreset& qualityPreset() const { return quality_; }
     // PNG of the last frame shown (3D view and overlay).
@@ -147,6 +149,7 @@ private:
     std::function<double()> frameClock_;
     double lastFrameShownAt_ = -1;
     std::function<void(int)> onStepDown_;
+    bool autoQuality_ = true;
     glm::ivec2 headlessSize_{1280, 720};
     const Overlay2D* overlay_ = nullptr;
     bool drewFrame_ = false;

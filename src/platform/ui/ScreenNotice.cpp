@@ -30,7 +30,7 @@ void ScreenNotice::show(const std::string& message) {
     r.anchorMin = {0.5f, 0.0f};
     r.anchorMax = {0.5f, 0.0f};
     r.pivot = {0.5f, 0.0f};
-    r.anchoredPosition = {0, 16};
+    r.anchoredPosition = {0, 120};  // above the first-run hint
     r.sizeDelta = {1500, 64};
     UiImage& back = strip.addComponent<UiImage>();
     back.color = {0.1f, 0.1f, 0.12f, 0.8f};

@@ -224,6 +224,11 @@ TEST(WindowedQuality, SlowFramesStepTheQualityDownByItself) {
     srs.setQuality(tv::kQualityHigh);  // the player asks for high again
     for (int i = 0; i < 50; ++i) slow.frame(1.0f / 60.0f);
     EXPECT_EQ(srs.quality(), tv::kQualityHigh);
+    // A run that must repeat exactly keeps its level however slow it is.
+    srs.setAutoQuality(false);
+    for (int i = 0; i < 220; ++i) slow.frame(1.0f / 60.0f);
+    EXPECT_EQ(srs.quality(), tv::kQualityHigh);
+    EXPECT_EQ(steps.size(), 1u);
 }
 
 TEST_F(WindowedRender, OverlayDrawsOnTopInWindowPixelsFromTheTopLeft) {
