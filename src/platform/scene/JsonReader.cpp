@@ -1,5 +1,6 @@
 #include "platform/scene/JsonReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -63,13 +64,16 @@ public:
 
     bool parse_error(size_t position, const std::string& token, const nlohmann::detail::exception& e) {
         position_ = position;
+        tokenLength_ = token.size();
         if (e.id == 406) what_ = "number " + printable(token) + " is too large";
         else if (position > textSize_) what_ = "bad JSON: the text ends early";
-        else what_ = "bad JSON: unexpected '" + printable(token) + "'";
+        else syntax_ = true;  // worded by the caller, who has the text
         return false;
     }
 
     size_t position() const { return position_; }
+    size_t tokenLength() const { return tokenLength_; }
+    bool syntax() const { return syntax_; }
     const std::string& what() const { return what_; }
     bool tooDeep() const { return tooDeep_; }
 
@@ -132,6 +136,8 @@ private:
     int maxDepth_;
     std::vector<Open> open_;
     size_t position_ = 0;
+    size_t tokenLength_ = 0;
+    bool syntax_ = false;
     std::string what_;
     size_t textSize_;
     bool tooDeep_ = false;
@@ -210,14 +216,22 @@ bool parseJson(std::string_view text, json& out, JsonFault& fault, int maxDepth)
     if (ok) return true;
     int line = 0, column = 0;
     size_t position = sax.tooDeep() ? 0 : sax.position();
-    if (!sax.tooDeep()) {
-        // nlohmann counts the character it stopped on; point at it, not after it.
-        if (position > 0) --position;
+    std::string what = sax.what();
+    if (sax.syntax()) {
+        // nlohmann stops just past the character it could not take.
+        position = position > 0 ? std::min(position - 1, text.size() - 1) : 0;
+        what = "bad JSON: unexpected '" + printable(text.substr(position, 1)) + "'";
+    } else if (position > text.size()) {
+        position = text.size();  // the text ended early: point at its end
+    } else if (!sax.tooDeep()) {
+        // A number too large: point at its first character.
+        size_t back = std::max<size_t>(sax.tokenLength(), 1);
+        position = position >= back ? position - back : 0;
     }
     lineAndColumn(text, position, line, column);
     fault.line = line;
     fault.column = column;
-    fault.what = sax.what().empty() ? "bad JSON" : sax.what();
+    fault.what = what.empty() ? "bad JSON" : what;
     fault.steps = sax.steps();
     if (sax.tooDeep()) fault.line = fault.column = 0;  // the depth, not a spot, is the fault
     out = json();

@@ -15,9 +15,9 @@
 
 namespace tv {
 
-// Deep enough for any file we write (the deepest is about 25), shallow enough that the
-// recursive code reading a document can never run out of stack.
-constexpr int kMaxJsonDepth = 128;
+// Deep enough for any file we write (the deepest is about 25, and objects may nest 64 deep,
+// two levels each), shallow enough that code reading a document recursively has stack to spare.
+constexpr int kMaxJsonDepth = 160;
 
 // One open list or object on the way to a fault, from the root.
 struct JsonStep {

@@ -414,10 +414,10 @@ std::string describeFault(const JsonFault& f, const std::string& label, bool pre
     for (const JsonStep& s : f.steps) {
         Role child = Role::Other;
         if (s.inList) {
-            field += "[" + std::to_string(s.index) + "]";
-            if (role == Role::ObjectList) child = Role::Object, field.clear();
-            else if (role == Role::ComponentList) child = Role::Component;
-            else if (role == Role::SceneDoc || role == Role::Object) child = Role::Other;
+            // In a list of objects the element's name says which; elsewhere its index does.
+            if (role == Role::ObjectList) child = Role::Object;
+            else field += "[" + std::to_string(s.index) + "]";
+            if (role == Role::ComponentList) child = Role::Component;
             parentIndex = s.index;
         } else {
             switch (role) {
@@ -451,7 +451,7 @@ std::string describeFault(const JsonFault& f, const std::string& label, bool pre
         }
         path += (path.empty() ? "" : "/") + names[i];
     }
-    if (field.size() > 160) field.clear();
+    if (field.size() > 80) field = field.substr(0, 80) + "...";
     const std::string line = f.line > 0 ? "line " + std::to_string(f.line) + ", column " + std::to_string(f.column) : "";
     if (f.what.rfind("bad JSON", 0) == 0) {
         // Broken text: where it broke is a line first; the object is a hint.

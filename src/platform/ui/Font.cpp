@@ -197,7 +197,10 @@ const FontAtlas& Font::bake(size_t index) {
         atlas->pixels.assign(static_cast<size_t>(w) * h, 0);
         stbtt_pack_context ctx;
         if (!stbtt_PackBegin(&ctx, atlas->pixels.data(), w, h, 0, 1, nullptr)) break;
-        int ok = stbtt_PackFontRanges(&ctx, ttf_.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
+        // One range per call: given several, stb_truetype copies a missing code point's glyph
+        // by its index in the first range that lacked one, which can lie past a later range.
+        int ok = 1;
+        for (auto& range : ranges) ok &= stbtt_PackFontRanges(&ctx, ttf_.data(), 0, &range, 1);
         stbtt_PackEnd(&ctx);
         if (ok) break;
         (w <= h ? w : h) *= 2;

@@ -12,6 +12,8 @@ namespace {
 // parts. The part budget stops a small file from expanding into millions of outlines.
 constexpr int kMaxCompositeDepth = 8;
 constexpr int kMaxCompositeParts = 256;
+// No glyph we draw is wider or taller than a few em.
+constexpr int kMaxGlyphEms = 8;
 
 struct Table {
     uint32_t offset = 0, length = 0;
@@ -57,8 +59,8 @@ public:
         if (head.length < 54) return "damaged 'head' table";
         if (hhea.length < 36) return "damaged 'hhea' table";
         if (maxp.length < 6) return "damaged 'maxp' table";
-        uint16_t unitsPerEm = r_.u16(head.offset + 18);
-        if (unitsPerEm < 16 || unitsPerEm > 16384) return "damaged 'head' table (units per em)";
+        unitsPerEm_ = r_.u16(head.offset + 18);
+        if (unitsPerEm_ < 16 || unitsPerEm_ > 16384) return "damaged 'head' table (units per em)";
         locFormat_ = r_.u16(head.offset + 50);
         if (locFormat_ > 1) return "damaged 'head' table (glyph location format)";
         numGlyphs_ = r_.u16(maxp.offset + 4);
@@ -226,6 +228,11 @@ private:
         if (length == 0) return "";
         if (length < 10) return "truncated";
         const uint64_t end = start + length;
+        // The box sizes the glyph's place in the atlas: a turned-round or huge one breaks the packer.
+        const int xMin = static_cast<int16_t>(r_.u16(start + 2)), yMin = static_cast<int16_t>(r_.u16(start + 4));
+        const int xMax = static_cast<int16_t>(r_.u16(start + 6)), yMax = static_cast<int16_t>(r_.u16(start + 8));
+        if (xMin > xMax || yMin > yMax) return "damaged bounding box";
+        if (xMax - xMin > kMaxGlyphEms * unitsPerEm_ || yMax - yMin > kMaxGlyphEms * unitsPerEm_) return "bounding box too large";
         int16_t contours = static_cast<int16_t>(r_.u16(start));
         if (contours > 0) return checkSimple(start, end, contours);
         if (contours == 0) return "";
@@ -283,6 +290,13 @@ private:
             }
         }
         if (p > end) return "truncated coordinates";
+        // A contour of one off-curve point makes the rasteriser look one point past the last.
+        uint32_t first = 0;
+        for (int i = 0; i < contours; ++i) {
+            uint32_t e = r_.u16(start + 10 + 2ull * i);
+            if (e == first && !(flags[first] & 0x01)) return "damaged contour (one point, off the curve)";
+            first = e + 1;
+        }
         return "";
     }
 
@@ -295,6 +309,7 @@ private:
     uint16_t cmapFormat_ = 0;
     uint32_t kern_ = 0;
     int partsLeft_ = 0;
+    int unitsPerEm_ = 0;
 };
 
 }  // namespace
