@@ -1,5 +1,6 @@
 #include "platform/ui/TrueTypeCheck.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -221,7 +222,13 @@ private:
         return "";
     }
 
-    std::string checkGlyph(uint32_t g, int depth) {
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty = true;
+    };
+
+    // The rasteriser sizes its bitmap from a glyph's box and trusts every point to lie in it.
+    std::string checkGlyph(uint32_t g, int depth, Box* outBox = nullptr) {
         if (g >= numGlyphs_) return "refers to a glyph past the last";
         uint64_t start = 0, length = 0;
         if (!glyphRange(g, start, length)) return "outside the 'glyf' table";
@@ -233,8 +240,10 @@ private:
         const int xMax = static_cast<int16_t>(r_.u16(start + 6)), yMax = static_cast<int16_t>(r_.u16(start + 8));
         if (xMin > xMax || yMin > yMax) return "damaged bounding box";
         if (xMax - xMin > kMaxGlyphEms * unitsPerEm_ || yMax - yMin > kMaxGlyphEms * unitsPerEm_) return "bounding box too large";
+        const Box box{xMin, yMin, xMax, yMax, false};
+        if (outBox) *outBox = box;
         int16_t contours = static_cast<int16_t>(r_.u16(start));
-        if (contours > 0) return checkSimple(start, end, contours);
+        if (contours > 0) return checkSimple(start, end, contours, box);
         if (contours == 0) return "";
         if (depth >= kMaxCompositeDepth) return "composite glyphs nested too deep (or in a loop)";
         uint64_t p = start + 10;
@@ -244,20 +253,53 @@ private:
             p += 4;
             // Parts placed by matching points are not supported by the rasteriser.
             if (!(flags & 0x0002)) return "composite placed by points";
-            p += flags & 0x0001 ? 4 : 2;
-            if (flags & 0x0008) p += 2;
-            else if (flags & 0x0040) p += 4;
-            else if (flags & 0x0080) p += 8;
-            if (p > end) return "truncated composite";
+            float m[6] = {1, 0, 0, 1, 0, 0};  // as stb_truetype reads them
+            if (flags & 0x0001) {
+                if (p + 4 > end) return "truncated composite";
+                m[4] = static_cast<int16_t>(r_.u16(p));
+                m[5] = static_cast<int16_t>(r_.u16(p + 2));
+                p += 4;
+            } else {
+                if (p + 2 > end) return "truncated composite";
+                m[4] = static_cast<int8_t>(*r_.at(p));
+                m[5] = static_cast<int8_t>(*r_.at(p + 1));
+                p += 2;
+            }
+            auto f2dot14 = [&](uint64_t at) { return static_cast<int16_t>(r_.u16(at)) / 16384.0f; };
+            if (flags & 0x0008) {
+                if (p + 2 > end) return "truncated composite";
+                m[0] = m[3] = f2dot14(p);
+                p += 2;
+            } else if (flags & 0x0040) {
+                if (p + 4 > end) return "truncated composite";
+                m[0] = f2dot14(p);
+                m[3] = f2dot14(p + 2);
+                p += 4;
+            } else if (flags & 0x0080) {
+                if (p + 8 > end) return "truncated composite";
+                for (int k = 0; k < 4; ++k) m[k] = f2dot14(p + 2 * k);
+                p += 8;
+            }
             if (part >= 0x8000) return "refers to a glyph past the last";
             if (--partsLeft_ < 0) return "composite with too many parts";
-            std::string bad = checkGlyph(part, depth + 1);
+            Box partBox;
+            std::string bad = checkGlyph(part, depth + 1, &partBox);
             if (!bad.empty()) return bad;
+            if (!partBox.empty) {
+                const float sx = std::sqrt(m[0] * m[0] + m[1] * m[1]), sy = std::sqrt(m[2] * m[2] + m[3] * m[3]);
+                for (int corner = 0; corner < 4; ++corner) {
+                    const float x = static_cast<float>(corner & 1 ? partBox.x1 : partBox.x0);
+                    const float y = static_cast<float>(corner & 2 ? partBox.y1 : partBox.y0);
+                    const float tx = sx * (m[0] * x + m[2] * y + m[4]), ty = sy * (m[1] * x + m[3] * y + m[5]);
+                    if (!(tx >= box.x0 - 2 && tx <= box.x1 + 2 && ty >= box.y0 - 2 && ty <= box.y1 + 2))
+                        return "composite part outside its bounding box";
+                }
+            }
             if (!(flags & 0x0020)) return "";
         }
     }
 
-    std::string checkSimple(uint64_t start, uint64_t end, int contours) {
+    std::string checkSimple(uint64_t start, uint64_t end, int contours, const Box& box) {
         uint64_t p = start + 10;
         if (p + 2ull * contours + 2 > end) return "truncated contour list";
         uint32_t last = 0;
@@ -284,12 +326,23 @@ private:
         }
         for (uint8_t shortBit : {uint8_t(0x02), uint8_t(0x04)}) {
             const uint8_t sameBit = static_cast<uint8_t>(shortBit << 3);
+            const int lo = shortBit == 0x02 ? box.x0 : box.y0, hi = shortBit == 0x02 ? box.x1 : box.y1;
+            int32_t v = 0;
             for (uint32_t i = 0; i < points; ++i) {
-                if (flags[i] & shortBit) p += 1;
-                else if (!(flags[i] & sameBit)) p += 2;
+                if (flags[i] & shortBit) {
+                    if (p + 1 > end) return "truncated coordinates";
+                    int32_t d = *r_.at(p);
+                    v += flags[i] & sameBit ? d : -d;
+                    p += 1;
+                } else if (!(flags[i] & sameBit)) {
+                    if (p + 2 > end) return "truncated coordinates";
+                    v += static_cast<int16_t>(r_.u16(p));
+                    p += 2;
+                }
+                const int16_t stored = static_cast<int16_t>(v);
+                if (stored < lo || stored > hi) return "a point outside the bounding box";
             }
         }
-        if (p > end) return "truncated coordinates";
         // A contour of one off-curve point makes the rasteriser look one point past the last.
         uint32_t first = 0;
         for (int i = 0; i < contours; ++i) {

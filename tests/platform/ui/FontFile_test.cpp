@@ -110,12 +110,23 @@ INSTANTIATE_TEST_SUITE_P(
                        f[at] = f[at + 1] = 0x7F;
                    },
                    "glyph 0: outside the 'glyf' table"},
-        DamageCase{"glyph box turned round (found by fuzzing)",
-                   [](Bytes& f) { f = readFile(tvtest::repoPath("tests/fuzz_regressions/font/turned-round-glyph-box.ttf")); },
-                   "damaged bounding box"},
-        DamageCase{"contour of one point off the curve (found by fuzzing)",
-                   [](Bytes& f) { f = readFile(tvtest::repoPath("tests/fuzz_regressions/font/one-point-off-curve-contour.ttf")); },
-                   "damaged contour (one point, off the curve)"}),
+        DamageCase{"glyph box turned round",
+                   [](Bytes& f) {
+                       // Glyph 36 is 'A' in DejaVu Sans (long glyph locations): xMin past xMax.
+                       const uint32_t loca = tableOffset(f, "loca"), at = loca + 4 * 36;
+                       const uint32_t glyph = tableOffset(f, "glyf") + (uint32_t(f[at]) << 24 | uint32_t(f[at + 1]) << 16 | uint32_t(f[at + 2]) << 8 | f[at + 3]);
+                       put16(f, glyph + 2, 3000);
+                   },
+                   "glyph 36: damaged bounding box"},
+        DamageCase{"crash inputs found by fuzzing",
+                   [](Bytes& f) {
+                       for (const char* name : {"turned-round-glyph-box.ttf", "missing-glyph-across-ranges.ttf", "one-point-off-curve-contour.ttf", "point-outside-glyph-box.ttf"}) {
+                           auto r = tv::Font::fromBytes(readFile(tvtest::repoPath(std::string("tests/fuzz_regressions/font/") + name)), name);
+                           EXPECT_FALSE(r) << name;
+                       }
+                       f = readFile(tvtest::repoPath("tests/fuzz_regressions/font/one-point-off-curve-contour.ttf"));
+                   },
+                   "a point outside the bounding box"}),
     caseName);
 
 TEST(FontFile, TheShippedFacesAndTheFuzzSeedPassTheCheck) {
@@ -127,21 +138,29 @@ TEST(FontFile, TheShippedFacesAndTheFuzzSeedPassTheCheck) {
     }
 }
 
-TEST(FontFile, AFaceMissingGlyphsInSeveralRangesBakesEveryGlyphInsideItsAtlas) {
-    // Found by fuzzing: packed in one call, a later range's missing glyph was copied from past
-    // the end of the glyph table.
-    auto font = tv::Font::fromBytes(readFile(tvtest::repoPath("tests/fuzz_regressions/font/missing-glyph-across-ranges.ttf")), "f.ttf");
+TEST(FontFile, MissingGlyphsInSeveralRangesEachDrawTheMissingGlyphBox) {
+    // Found by fuzzing: packed in one call, a later range's missing glyph was copied by the
+    // index the first missing glyph had in an earlier range, past the end of the glyph table.
+    // The seed face covers ASCII only; unmap '~' so the first missing glyph is late in range 0.
+    Bytes f = readFile(tvtest::repoPath("fuzz/corpus/font/ascii.ttf"));
+    const uint32_t sub = tableOffset(f, "cmap") + 12;
+    const int segs = (f[sub + 6] << 8 | f[sub + 7]) / 2;
+    put16(f, sub + 16 + 4 * segs + 2 * ('~' - 32), uint16_t(-'~'));  // '~' + delta = glyph 0
+    auto font = tv::Font::fromBytes(f, "ascii.ttf");
     ASSERT_TRUE(font) << font.error().text();
     for (float px : {16.0f, 64.0f}) {
         const tv::FontAtlas& atlas = (*font)->atlasFor(px);
-        ASSERT_FALSE(atlas.glyphs.empty());
-        for (const tv::BakedGlyph& g : atlas.glyphs) {
-            EXPECT_LE(g.x0, g.x1);
-            EXPECT_LE(g.x1, atlas.width);
-            EXPECT_LE(g.y1, atlas.height);
+        const tv::BakedGlyph* tilde = atlas.find('~');
+        ASSERT_NE(tilde, nullptr);
+        EXPECT_GT(tilde->x1, tilde->x0) << "drawn as the missing-glyph box";
+        for (uint32_t cp : {0xE9u, 0x2014u, 0x20ACu, 0x2192u, 0x2605u}) {
+            const tv::BakedGlyph* g = atlas.find(cp);
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->x1 - g->x0, tilde->x1 - tilde->x0) << std::hex << cp;
+            EXPECT_EQ(g->y1 - g->y0, tilde->y1 - tilde->y0) << std::hex << cp;
+            EXPECT_LE(g->x1, atlas.width);
+            EXPECT_LE(g->y1, atlas.height);
         }
-        EXPECT_EQ(atlas.find(0x2605)->x1 - atlas.find(0x2605)->x0, atlas.find(0x2190)->x1 - atlas.find(0x2190)->x0)
-            << "both missing: both draw the same missing-glyph box";
     }
 }
 
