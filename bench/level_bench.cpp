@@ -16,7 +16,7 @@ constexpr int kFirst = 3;
 void startAt(tvtest::HeadlessScene& s, int level) {
     Preferences::Instance().Level(level);
     GameManager::completelevelcheck = false;
-    s.rt().scenes().loadScene(tvtest::repoPath("content/scenes/Gameplay.json"));
+    s.rt().scenes().loadScene("Gameplay");
     s.frame();
     s.frame();
 }

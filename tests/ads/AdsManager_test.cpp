@@ -162,7 +162,7 @@ TEST(AdsManager, ASecondManagerFromAReloadedSceneDestroysItselfAndButtonsOfTheOl
     AdsManager* first = AdsManager::instance.get();
     RewardButton* oldButton = w.scene.scene().find("Offer")->getComponent<RewardButton>();
     ASSERT_EQ(first->allRewardButtons, std::vector<RewardButton*>{oldButton});
-    rt.scenes().loadScene(file);  // as the game reloads: at the end of a frame
+    rt.scenes().loadScene(tv::SceneFile{file});  // as the game reloads: at the end of a frame
     w.run(0.1);
     ASSERT_EQ(rt.scenes().loadCount(), 2u);
     EXPECT_EQ(AdsManager::instance.get(), first);

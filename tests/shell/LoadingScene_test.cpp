@@ -34,12 +34,12 @@ struct LoadingRun {
     ~LoadingRun() { Preferences::ResetInstanceForTests(); }
     LoadingScene& loader() { return s.get<LoadingScene>("Loader"); }
     float bar(const char* name) { return s.get<tv::UiImage>(std::string("Canvas/") + name).fillAmount; }
-    bool arrived() { return s.rt().scene().find("Arrived") != nullptr; }
+    bool arrived() { return s.rt().scene().find("Site/Sign") != nullptr; }  // in content/scenes/demo.json
 };
 
 TEST(LoadingScene, HoldsAQuickLoadUntilFiveSecondsThenCoversAndSwitches) {
     // A paused level left the time scale at 0: creation sets it back to 1.
-    LoadingRun run(tvtest::repoPath("tests/fixtures/shell/arrived.json"), 0);
+    LoadingRun run("demo", 0);
     run.s.frame();
     EXPECT_FLOAT_EQ(run.s.rt().time().timeScale(), 1.0f);
     std::vector<float> progressSeen;
@@ -79,16 +79,33 @@ TEST(LoadingScene, HoldsAQuickLoadUntilFiveSecondsThenCoversAndSwitches) {
     EXPECT_LT(readyAt, 1.0);
 }
 
-TEST(LoadingScene, ASceneThatDoesNotExistKeepsTheScreenUpWithAFullBar) {
-    tv::Log::clear();
-    LoadingRun run("NoSuchScene");
+struct UnloadableLevel {
+    const char* level;
+    const char* logged;  // the one error line says this
+};
+struct LoadingSceneUnloadable : ::testing::TestWithParam<UnloadableLevel> {};
+
+TEST_P(LoadingSceneUnloadable, KeepsTheScreenUpWithAFullBarAndLogsOnce) {
+    // The level field is designer text: it names a scene, never a path to a file.
+    auto c = GetParam();
+    LoadingRun run(c.level);
     run.s.runSeconds(8);
     EXPECT_FALSE(run.loader().allow2);
     EXPECT_FLOAT_EQ(run.bar("Time"), 1.0f);
     EXPECT_FLOAT_EQ(run.bar("Load"), 0.0f);
     EXPECT_FALSE(run.s.object("Canvas/Cover").activeSelf());
     EXPECT_NE(run.s.rt().scene().find("Loader"), nullptr);
+    EXPECT_EQ(run.s.rt().scene().find("Arrived"), nullptr) << "the file behind the path was not read";
+    EXPECT_EQ(tv::Log::count("scene load failed"), 1u);
+    EXPECT_TRUE(tv::Log::contains(c.logged)) << c.level;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LoadingSceneUnloadable,
+    ::testing::Values(UnloadableLevel{"NoSuchScene", "NoSuchScene.json: cannot open file"},
+                      UnloadableLevel{"../../tests/fixtures/shell/arrived", "is refused"},
+                      UnloadableLevel{"arrived.json", "is refused"},
+                      UnloadableLevel{"/work/tests/fixtures/shell/arrived.json", "is refused"}));
 
 TEST(LoadingScene, ReadsTheProgressRecordAtCreation) {
     tvtest::HeadlessScene s;

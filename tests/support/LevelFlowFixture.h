@@ -35,7 +35,7 @@ struct LevelFlowScene {
     // loop, as the game loads scenes, so the old scene's components are gone before it steps.
     void reload() {
         Preferences::ResetInstanceForTests();
-        s.rt().scenes().loadScene(tvtest::repoPath(kFile));
+        s.rt().scenes().loadScene(tv::SceneFile{tvtest::repoPath(kFile)});
         s.frame();  // the load happens at the end of this frame
         s.frame();  // components start
     }

@@ -102,15 +102,18 @@ ClipPtr AudioEngine::loadClip(const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     auto pcm = readWavFile(path);
     if (pcm && pcm->frameCount() == 0) pcm = fail("no samples");
-    ClipPtr clip;
-    if (pcm) {
-        clip = makeClip(path, *pcm, false);
-    } else {
-        Log::error("audio: cannot load " + path + ": " + pcm.error().text() + "; it plays as silence");
-        PcmData silence;
-        silence.samples.assign(static_cast<size_t>(silence.sampleRate * kSilentClipSeconds), 0);
-        clip = makeClip(path, silence, true);
-    }
+    if (!pcm) return silentClip(path, "cannot load " + path + ": " + pcm.error().text());
+    ClipPtr clip = makeClip(path, *pcm, false);
+    clips_.emplace(path, clip);
+    return clip;
+}
+
+ClipPtr AudioEngine::silentClip(const std::string& path, const std::string& why) {
+    if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+    Log::error("audio: " + why + "; it plays as silence");
+    PcmData silence;
+    silence.samples.assign(static_cast<size_t>(silence.sampleRate * kSilentClipSeconds), 0);
+    ClipPtr clip = makeClip(path, silence, true);
     clips_.emplace(path, clip);
     return clip;
 }

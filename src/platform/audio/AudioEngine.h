@@ -53,6 +53,8 @@ public:
     // A 16-bit PCM WAV file, cached by path. Never null: a missing or damaged file logs one
     // error line (once per path) and gives a short silent clip.
     ClipPtr loadClip(const std::string& path);
+    // The same short silence for a sound refused before reading (`why` is logged once).
+    ClipPtr silentClip(const std::string& path, const std::string& why);
     AudioVoice createVoice();
 
     // The listener's world pose (game axes): its +Z is where it faces.

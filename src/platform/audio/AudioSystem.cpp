@@ -37,7 +37,9 @@ bool AudioSystem::paused() const { return engine_ && engine_->paused(); }
 
 ClipPtr AudioSystem::clip(const std::string& contentPath) {
     if (!engine_ || contentPath.empty()) return nullptr;
-    return engine_->loadClip(runtime_.contentPath(contentPath));
+    auto full = runtime_.contentFile(contentPath);
+    if (!full) return engine_->silentClip(contentPath, "sound " + full.error().text());
+    return engine_->loadClip(*full);
 }
 
 AudioVoice AudioSystem::createVoice() { return engine_ ? engine_->createVoice() : AudioVoice(); }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/ContentPath.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/ReflectionRegistry.h"
@@ -58,6 +59,8 @@ Runtime::~Runtime() {
 }
 
 std::string Runtime::contentPath(const std::string& relative) const { return contentDir_ + "/" + relative; }
+
+Result<std::string> Runtime::contentFile(const std::string& relative) const { return confineToContent(contentDir_, relative); }
 
 void Runtime::bind(Component& c, SceneObject& owner) {
     c.object_ = &owner;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Subsystem.h"
 #include "platform/core/Time.h"
@@ -52,6 +53,8 @@ public:
     bool headless() const { return desc_.headless; }
     const std::string& contentDir() const { return contentDir_; }
     std::string contentPath(const std::string& relative) const;
+    // The same, after following links, refused when it lands outside the content folder.
+    Result<std::string> contentFile(const std::string& relative) const;
     const std::string& dataDir() const { return desc_.dataDir; }
 
     Scene& scene() { return *scene_; }

@@ -8,6 +8,7 @@
 
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Log.h"
+#include "platform/scene/JsonReader.h"
 
 namespace tv {
 
@@ -43,16 +44,19 @@ Result<InputFrame> inputFrameFromJson(const json& j) {
     if (j.contains("keys")) {
         if (!j["keys"].is_array()) return fail("keys: expected list");
         for (auto& k : j["keys"]) {
-            if (!k.is_number_integer() || k.get<int>() < 0 || k.get<int>() >= keys::kCount)
+            int code = -1;
+            if (!k.is_number_integer() || !numberAsInt(k, code) || code < 0 || code >= keys::kCount)
                 return fail("keys: expected key codes 0.." + std::to_string(keys::kCount - 1));
-            f.keysHeld.push_back(k.get<int>());
+            f.keysHeld.push_back(code);
         }
     }
     if (j.contains("axes")) {
         if (!j["axes"].is_object()) return fail("axes: expected object");
         for (auto it = j["axes"].begin(); it != j["axes"].end(); ++it) {
+            float v = 0;
             if (!it.value().is_number()) return fail("axes." + it.key() + ": expected number");
-            f.axes[it.key()] = it.value().get<float>();
+            if (!numberAsFloat(it.value(), v)) return fail("axes." + it.key() + ": number too large");
+            f.axes[it.key()] = v;
         }
     }
     if (j.contains("pointers")) {
@@ -68,10 +72,9 @@ Result<InputFrame> inputFrameFromJson(const json& j) {
             else return fail("pointers: unknown phase '" + ph + "'");
             for (const char* k : {"id", "x", "y", "wheel"})
                 if (p.contains(k) && !p[k].is_number()) return fail(std::string("pointers.") + k + ": expected number");
-            e.id = p.value("id", -1);
-            e.x = p.value("x", 0.0f);
-            e.y = p.value("y", 0.0f);
-            e.wheel = p.value("wheel", 0.0f);
+            if (p.contains("id") && !numberAsInt(p["id"], e.id)) return fail("pointers.id: number out of 32-bit range");
+            for (auto [k, out] : {std::pair<const char*, float*>{"x", &e.x}, {"y", &e.y}, {"wheel", &e.wheel}})
+                if (p.contains(k) && !numberAsFloat(p[k], *out)) return fail(std::string("pointers.") + k + ": number too large");
             f.pointers.push_back(e);
         }
     }
@@ -125,10 +128,11 @@ Result<std::unique_ptr<ReplayDevice>> ReplayDevice::fromText(const std::string& 
         ++number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         json j;
-        try {
-            j = json::parse(line);
-        } catch (const json::parse_error&) {
-            return fail(label + ":" + std::to_string(number) + ": not a JSON line");
+        JsonFault fault;
+        if (!parseJson(line, j, fault)) {
+            std::string at = fault.where();
+            return fail(label + ":" + std::to_string(number) + ": " +
+                        (fault.what.rfind("bad JSON", 0) == 0 ? "not a JSON line" : fault.what + (at.empty() ? "" : " at " + at)));
         }
         auto f = inputFrameFromJson(j);
         if (!f) return fail(label + ":" + std::to_string(number) + ": " + f.error().text());

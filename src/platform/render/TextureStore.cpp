@@ -4,27 +4,12 @@
 #include <string>
 
 #include <epoxy/gl.h>
-#include <stb_image.h>
-
+#include "platform/core/ContentPath.h"
 #include "platform/core/Log.h"
+#include "platform/render/PngFile.h"
 
 namespace tv {
 
-namespace {
-
-bool leavesContentFolder(const std::string& p) {
-    if (p.empty() || p[0] == '/' || p[0] == '\\') return true;
-    size_t start = 0;
-    while (start <= p.size()) {
-        size_t end = p.find_first_of("/\\", start);
-        if (end == std::string::npos) end = p.size();
-        if (p.compare(start, end - start, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-}  // namespace
 
 void flipImageRows(uint8_t* rgba, int width, int height) {
     const size_t row = static_cast<size_t>(width) * 4;
@@ -87,33 +72,29 @@ uint32_t TextureStore::forPath(const std::string& rel) {
     if (rel.empty()) return 0;
     if (auto it = byPath_.find(rel); it != byPath_.end()) return it->second;
     uint32_t id = magenta_;
-    if (leavesContentFolder(rel)) {
-        Log::error("render: texture '" + rel + "' is outside the content folder; using magenta");
+    auto full = confineToContent(contentDir_, rel);
+    auto img = full ? readPngFile(*full) : Result<RgbaImage>(full.error());
+    if (!full) {
+        Log::error("render: texture " + full.error().text() + "; using magenta");
+    } else if (!img) {
+        Log::error("render: texture '" + rel + "': " + img.error().text() + "; using magenta");
     } else {
-        std::string full = contentDir_ + "/" + rel;
-        int w = 0, h = 0, n = 0;
-        stbi_uc* px = stbi_load(full.c_str(), &w, &h, &n, 4);
-        if (!px) {
-            Log::error("render: cannot load texture '" + full + "' (" + stbi_failure_reason() + "); using magenta");
-        } else {
-            // Files run top row first; uv (0, 0) is the image's bottom-left corner.
-            flipImageRows(px, w, h);
-            GLuint t = 0;
-            glGenTextures(1, &t);
-            glBindTexture(GL_TEXTURE_2D, t);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            // Albedo is authored in sRGB; sampling returns linear values for the lighting.
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            // Repeat: flowing water scrolls its offset for ever.
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-            stbi_image_free(px);
-            id = add(t);
-        }
+        // Files run top row first; uv (0, 0) is the image's bottom-left corner.
+        flipImageRows(img->pixels.data(), img->width, img->height);
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Albedo is authored in sRGB; sampling returns linear values for the lighting.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->pixels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Repeat: flowing water scrolls its offset for ever.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        id = add(t);
     }
     byPath_[rel] = id;
     return id;

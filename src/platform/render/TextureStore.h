@@ -1,8 +1,8 @@
 // render/TextureStore.h — the GL textures renderers and the UI draw with, by id: 0 is plain
 // white, content PNGs are loaded once by path (sRGB, mipmapped, repeating), UI images are
 // uploaded as given (RGBA8, or one channel read as white with coverage in alpha).
-// A missing or unreadable file, or a path leaving the content folder, gives the magenta
-// texture and one log line. Needs a current GL context.
+// A missing, damaged or truncated file, or a path leaving the content folder (links
+// followed), gives the magenta texture and one log line. Needs a current GL context.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 // scene/AssetPath.h — a reference to a file under content/ (a sound, a texture, a prefab).
-// Loading and the fallback for a missing file belong to whoever uses it.
+// Loading and the fallback for a missing file belong to whoever uses it; each resolves the
+// path with confineToContent (core/ContentPath.h), so a link out of content/ is refused too.
 #pragma once
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Log.h"
 
@@ -29,18 +30,15 @@ Result<void> Codec<bool>::read(const json& v, bool& out, LoadContext&) {
 
 Result<void> Codec<int>::read(const json& v, int& out, LoadContext&) {
     if (!v.is_number()) return fail("expected number, got " + jsonKind(v));
-    double d = v.get<double>();
-    if (d != std::floor(d)) return fail("expected whole number, got " + v.dump());
-    if (d < -2147483648.0 || d > 2147483647.0) return fail("number out of 32-bit range");
-    out = static_cast<int>(d);
+    if (v.is_number_float() && v.get<double>() != std::floor(v.get<double>()))
+        return fail("expected whole number, got " + v.dump());
+    if (!numberAsInt(v, out)) return fail("number out of 32-bit range");
     return {};
 }
 
 Result<void> Codec<float>::read(const json& v, float& out, LoadContext&) {
     if (!v.is_number()) return fail("expected number, got " + jsonKind(v));
-    double d = v.get<double>();
-    if (!std::isfinite(d)) return fail("expected finite number");
-    out = static_cast<float>(d);
+    if (!numberAsFloat(v, out)) return fail("number too large");
     return {};
 }
 
@@ -57,7 +55,9 @@ Result<void> readFloats(const json& v, V& out) {
         return fail("expected list of " + std::to_string(N) + " numbers, got " + (v.is_array() ? "list of " + std::to_string(v.size()) : jsonKind(v)));
     for (int i = 0; i < N; ++i) {
         if (!v[i].is_number()) return fail("expected number at [" + std::to_string(i) + "], got " + jsonKind(v[i]));
-        out[i] = v[i].get<float>();
+        float f = 0;
+        if (!numberAsFloat(v[i], f)) return fail("number too large at [" + std::to_string(i) + "]");
+        out[i] = f;
     }
     return {};
 }

@@ -27,6 +27,7 @@
 #include "platform/core/Transform.h"
 #include "platform/scene/AssetPath.h"
 #include "platform/scene/Event.h"
+#include "platform/scene/JsonReader.h"
 #include "platform/scene/Value.h"
 
 namespace tv {
@@ -351,7 +352,8 @@ template <class E>
 Result<void> Codec<E, std::enable_if_t<std::is_enum_v<E>>>::read(const json& v, E& out, LoadContext& ctx) {
     const EnumInfo* e = ctx.registry().findEnum(typeid(E));
     if (v.is_number_integer()) {
-        int n = v.get<int>();
+        int n = 0;
+        if (!numberAsInt(v, n)) return fail("number out of 32-bit range");
         if (e) {
             bool known = false;
             for (auto& [nm, val] : e->values) known |= val == n;

@@ -5,7 +5,9 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/ContentPath.h"
 #include "platform/core/Runtime.h"
+#include "platform/scene/JsonReader.h"
 #include "platform/scene/ReflectionRegistry.h"
 
 namespace tv {
@@ -13,6 +15,9 @@ namespace tv {
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Objects nested in objects, counted through prefabs too. Our deepest chain is under 20;
+// the cap keeps the recursive build far from the end of the stack.
+constexpr int kMaxObjectDepth = 64;
 
 std::string fileLabel(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -43,32 +48,47 @@ public:
     Result<void> buildObjects(const json& list, SceneObject* parent, Scope* scope) {
         if (!list.is_array()) return failAt(scope, "", "objects: expected list, got " + jsonKind(list));
         for (auto& o : list) {
-            auto r = buildObject(o, parent, scope, 0);
+            auto r = buildObject(o, parent, scope, 0, 0);
             if (!r) return fail(r.error().text());
         }
         return {};
     }
 
-    Result<SceneObject*> buildObject(const json& j, SceneObject* parent, Scope* scope, int depth) {
+    // prefabDepth counts prefabs inside prefabs; objectDepth counts every level of objects.
+    Result<SceneObject*> buildObject(const json& j, SceneObject* parent, Scope* scope, int prefabDepth, int objectDepth) {
         if (!j.is_object()) return failAt(scope, parent ? parent->path() : "", "expected object, got " + jsonKind(j));
-        std::string name = j.value("name", std::string());
-        if (j.contains("name") && !j["name"].is_string()) return failAt(scope, name, "name: expected string");
+        if (j.contains("name") && !j["name"].is_string())
+            return failAt(scope, displayPath(parent, ""), "name: expected string, got " + jsonKind(j["name"]));
+        std::string name = j.contains("name") ? j["name"].get<std::string>() : std::string();
+        if (objectDepth >= kMaxObjectDepth)
+            return failAt(scope, displayPath(parent, name), "children: nested deeper than " + std::to_string(kMaxObjectDepth) + " objects");
 
         SceneObject* obj = nullptr;
         Scope* bodyScope = scope;
         if (j.contains("prefab")) {
-            if (!j["prefab"].is_string()) return failAt(scope, name, "prefab: expected name");
-            if (depth >= kMaxPrefabDepth) return failAt(scope, name, "prefab: nested too deep (a prefab includes itself?)");
+            if (!j["prefab"].is_string()) return failAt(scope, displayPath(parent, name), "prefab: expected name, got " + jsonKind(j["prefab"]));
+            if (prefabDepth >= kMaxPrefabDepth) return failAt(scope, displayPath(parent, name), "prefab: nested too deep (a prefab includes itself?)");
             std::string prefabName = j["prefab"].get<std::string>();
-            if (prefabName.find("..") != std::string::npos || (!prefabName.empty() && prefabName[0] == '/'))
-                return failAt(scope, name, "prefab: must name a file under content/prefabs");
-            std::string path = contentDir_ + "/prefabs/" + prefabName + (prefabName.ends_with(".json") ? "" : ".json");
-            auto doc = SceneLoader::readJson(path, fileLabel(path));
-            if (!doc) return fail(std::string(scope->label) + ": \"" + displayPath(parent, name) + "\" prefab: " + doc.error().text());
+            if (prefabName.empty() || prefabName.find("..") != std::string::npos || prefabName[0] == '/')
+                return failAt(scope, displayPath(parent, name), "prefab: must name a file under content/prefabs");
+            std::string rel = "prefabs/" + prefabName + (prefabName.ends_with(".json") ? "" : ".json");
+            auto path = confineToContent(contentDir_, rel);
+            if (!path) return failAt(scope, displayPath(parent, name), "prefab: " + path.error().text());
+            // Faults inside the prefab file are reported against that file.
+            auto doc = SceneLoader::readJson(*path, fileLabel(rel), /*prefab=*/true);
+            if (!doc) {
+                const std::string& text = doc.error().text();
+                if (text.ends_with(": cannot open file"))
+                    return fail(scope->label + ": \"" + displayPath(parent, name) + "\" prefab: " + text);
+                return fail(text);
+            }
             scopes_.push_back(std::make_unique<Scope>());
             Scope* ps = scopes_.back().get();
-            ps->label = fileLabel(path);
-            auto built = buildObject(*doc, parent, ps, depth + 1);
+            ps->label = fileLabel(rel);
+            Scope* outer = currentScope_;
+            currentScope_ = ps;
+            auto built = buildObject(*doc, parent, ps, prefabDepth + 1, objectDepth);
+            currentScope_ = outer;
             if (!built) return built;
             obj = *built;
             ps->root = obj;
@@ -88,9 +108,9 @@ public:
         auto r = applyObjectValues(j, obj, bodyScope, false);
         if (!r) return fail(r.error().text());
         if (j.contains("children")) {
-            if (!j["children"].is_array()) return failAt(scope, obj->path(), "children: expected list");
+            if (!j["children"].is_array()) return failAt(scope, obj->path(), "children: expected list, got " + jsonKind(j["children"]));
             for (auto& ch : j["children"]) {
-                auto c = buildObject(ch, obj, scope, depth);
+                auto c = buildObject(ch, obj, scope, prefabDepth, objectDepth + 1);
                 if (!c) return c;
             }
         }
@@ -106,9 +126,11 @@ public:
             if (known) continue;
             auto sec = reg_.sections().find(key);
             if (sec == reg_.sections().end()) return failAt(scope, obj->path(), "unknown key '" + key + "'");
-            if (!it.value().is_object()) return failAt(scope, obj->path(), key + ": expected object");
+            if (!it.value().is_object()) return failAt(scope, obj->path(), key + ": expected object, got " + jsonKind(it.value()));
             json comp = it.value();
-            std::string type = comp.value("type", sec->second);
+            if (comp.contains("type") && !comp["type"].is_string())
+                return failAt(scope, obj->path(), key + ".type: expected string, got " + jsonKind(comp["type"]));
+            std::string type = comp.contains("type") ? comp["type"].get<std::string>() : sec->second;
             comp["type"] = type;
             auto r = addComponent(comp, obj, scope);
             if (!r) return r;
@@ -329,10 +351,12 @@ Result<void> Builder::resolveEvent(const Builder::PendingEvent& e) {
         std::string target = c["target"].get<std::string>();
         SceneObject* obj = resolve(target, e.scope);
         if (!obj) return bad(at + "broken reference '" + target + "'");
-        std::string compName = c.value("component", std::string("SceneObject"));
+        if (c.contains("component") && !c["component"].is_string())
+            return bad(at + "component: expected type name, got " + jsonKind(c["component"]));
+        std::string compName = c.contains("component") ? c["component"].get<std::string>() : std::string("SceneObject");
         std::string opName = c["op"].get<std::string>();
-        json args = c.value("args", json::array());
-        if (!args.is_array()) return bad(at + "args: expected list");
+        json args = c.contains("args") ? c["args"] : json::array();
+        if (!args.is_array()) return bad(at + "args: expected list, got " + jsonKind(args));
         EventCall call;
         call.object = obj;
         call.describe = obj->path() + " " + compName + "." + opName;
@@ -357,9 +381,15 @@ Result<void> Builder::resolveEvent(const Builder::PendingEvent& e) {
             const std::string& want = op->args[a];
             const json& v = args[a];
             if (want == "bool" && v.is_boolean()) call.args.push_back(v.get<bool>());
-            else if (want == "int" && v.is_number_integer()) call.args.push_back(v.get<int>());
-            else if (want == "float" && v.is_number()) call.args.push_back(v.get<float>());
-            else if (want == "string" && v.is_string()) call.args.push_back(v.get<std::string>());
+            else if (want == "int" && v.is_number_integer()) {
+                int n = 0;
+                if (!numberAsInt(v, n)) return bad(at + opName + " argument " + std::to_string(a) + ": number out of 32-bit range");
+                call.args.push_back(n);
+            } else if (want == "float" && v.is_number()) {
+                float f = 0;
+                if (!numberAsFloat(v, f)) return bad(at + opName + " argument " + std::to_string(a) + ": number too large");
+                call.args.push_back(f);
+            } else if (want == "string" && v.is_string()) call.args.push_back(v.get<std::string>());
             else return bad(at + opName + " argument " + std::to_string(a) + ": expected " + want + ", got " + jsonKind(v));
         }
         call.component = comp;
@@ -371,35 +401,104 @@ Result<void> Builder::resolveEvent(const Builder::PendingEvent& e) {
 
 }  // namespace
 
-Result<nlohmann::json> SceneLoader::readJson(const std::string& path, const std::string& label) {
-    std::ifstream in(path);
-    if (!in) return fail(label + ": cannot open file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        return fail(label + ": bad JSON: " + e.what());
+namespace {
+
+// Turns the keys that led to a JSON fault into the loader's words: the object path (by the
+// objects' names) and the field ("Spot.digTime", "transform.position").
+std::string describeFault(const JsonFault& f, const std::string& label, bool prefabFile) {
+    enum class Role { SceneDoc, Object, ObjectList, ComponentList, Component, Other };
+    std::vector<std::string> names;
+    std::string field;
+    Role role = prefabFile ? Role::Object : Role::SceneDoc;
+    size_t parentIndex = 0;
+    for (const JsonStep& s : f.steps) {
+        Role child = Role::Other;
+        if (s.inList) {
+            // In a list of objects the element's name says which; elsewhere its index does.
+            if (role == Role::ObjectList) child = Role::Object;
+            else field += "[" + std::to_string(s.index) + "]";
+            if (role == Role::ComponentList) child = Role::Component;
+            parentIndex = s.index;
+        } else {
+            switch (role) {
+                case Role::SceneDoc:
+                    field = s.key;
+                    if (s.key == "objects") child = Role::ObjectList;
+                    break;
+                case Role::Object:
+                    names.push_back(s.name.empty() ? "[" + std::to_string(parentIndex) + "]" : s.name);
+                    field = s.key;
+                    if (s.key == "children") child = Role::ObjectList;
+                    else if (s.key == "components") child = Role::ComponentList;
+                    break;
+                case Role::Component:
+                    if (!s.type.empty()) field = s.type;
+                    field += "." + s.key;
+                    break;
+                default:
+                    field += (field.empty() ? "" : ".") + s.key;
+                    break;
+            }
+        }
+        role = child;
     }
+    std::string path;
+    const size_t kShown = 6;  // a deep fault shows the top and the bottom of its path
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names.size() > kShown && i == 3) {
+            path += "/...";
+            i = names.size() - 3;
+        }
+        path += (path.empty() ? "" : "/") + names[i];
+    }
+    if (field.size() > 80) field = field.substr(0, 80) + "...";
+    const std::string line = f.line > 0 ? "line " + std::to_string(f.line) + ", column " + std::to_string(f.column) : "";
+    if (f.what.rfind("bad JSON", 0) == 0) {
+        // Broken text: where it broke is a line first; the object is a hint.
+        std::string msg = label + ": " + f.what + " (" + line;
+        if (!names.empty()) msg += ", in \"" + path + "\"";
+        return msg + ")";
+    }
+    // A value the game cannot hold: the object and field first, as for any bad value.
+    std::string msg = label + ": ";
+    if (!names.empty()) msg += "\"" + path + "\" ";
+    if (!field.empty()) msg += field + ": ";
+    msg += f.what;
+    if (!line.empty()) msg += " (" + line + ")";
+    return msg;
+}
+
+}  // namespace
+
+Result<nlohmann::json> SceneLoader::readJson(const std::string& path, const std::string& label, bool prefabFile) {
+    auto text = readTextFile(path, label);
+    if (!text) return text.error();
+    json doc;
+    JsonFault fault;
+    if (!parseJson(*text, doc, fault)) return fail(describeFault(fault, label, prefabFile));
+    return doc;
 }
 
 Result<std::unique_ptr<Scene>> SceneLoader::build(const nlohmann::json& doc, const std::string& label) {
-    auto staged = std::make_unique<Scene>(runtime_, doc.is_object() ? doc.value("name", std::string()) : "");
+    if (!doc.is_object()) return fail(label + ": expected a scene object with \"objects\", got " + jsonKind(doc));
+    if (doc.contains("name") && !doc["name"].is_string()) return fail(label + ": name: expected string, got " + jsonKind(doc["name"]));
+    if (doc.contains("objects") && !doc["objects"].is_array())
+        return fail(label + ": objects: expected list, got " + jsonKind(doc["objects"]));
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "name" && it.key() != "objects") return fail(label + ": unknown key '" + it.key() + "'");
+    auto staged = std::make_unique<Scene>(runtime_, doc.contains("name") ? doc["name"].get<std::string>() : "");
     Builder b(registry_, contentDir_, runtime_, *staged, runtime_ ? &runtime_->scene() : nullptr);
     b.scopes_.push_back(std::make_unique<Scope>());
     b.scopes_.front()->label = label;
     b.currentScope_ = b.scopes_.front().get();
-    if (!doc.is_object()) return fail(label + ": expected a scene object with \"objects\"");
-    if (doc.contains("name") && !doc["name"].is_string()) return fail(label + ": name: expected string");
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "name" && it.key() != "objects") return fail(label + ": unknown key '" + it.key() + "'");
     try {
-        auto r = b.buildObjects(doc.value("objects", json::array()), nullptr, b.currentScope_);
+        auto r = b.buildObjects(doc.contains("objects") ? doc["objects"] : json::array(), nullptr, b.currentScope_);
         if (!r) return r.error();
         auto f = b.finish();
         if (!f) return f.error();
-    } catch (const std::exception& e) {
-        return fail(label + ": " + e.what());
+    } catch (const std::exception&) {
+        // Every value is checked before it is read; this is the net under a check we missed.
+        return fail(b.currentScope_->label + ": a value of an unexpected kind stopped the load");
     }
     return staged;
 }

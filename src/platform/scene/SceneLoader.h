@@ -26,8 +26,9 @@ public:
     SceneLoader(ReflectionRegistry& registry, std::string contentDir, Runtime* runtime = nullptr)
         : registry_(registry), contentDir_(std::move(contentDir)), runtime_(runtime) {}
 
-    // Reads and parses JSON (bad JSON: one message with the line).
-    static Result<nlohmann::json> readJson(const std::string& path, const std::string& label);
+    // Reads and parses JSON; a fault is one message with the object path, the field and the
+    // line. `prefabFile`: the file's root is an object, not a scene.
+    static Result<nlohmann::json> readJson(const std::string& path, const std::string& label, bool prefabFile = false);
     // Builds a parsed scene document into a new staged scene.
     Result<std::unique_ptr<Scene>> build(const nlohmann::json& doc, const std::string& label);
     Result<std::unique_ptr<Scene>> loadFile(const std::string& path);

@@ -2,20 +2,27 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace tv {
 
 Result<void> SceneManager::loadBuildList() {
-    std::string path = runtime_.contentPath("scenes/build.json");
-    auto doc = SceneLoader::readJson(path, "build.json");
+    auto path = runtime_.contentFile("scenes/build.json");
+    if (!path) return fail("build.json: " + path.error().text());
+    auto doc = SceneLoader::readJson(*path, "build.json");
     if (!doc) return doc.error();
-    if (!doc->is_array()) return fail("build.json: expected a list of scene names");
-    build_.clear();
-    for (auto& n : *doc) {
-        if (!n.is_string()) return fail("build.json: expected a list of scene names");
-        build_.push_back(n.get<std::string>());
+    if (!doc->is_array()) return fail("build.json: expected a list of scene names, got " + jsonKind(*doc));
+    std::vector<std::string> names;
+    for (size_t i = 0; i < doc->size(); ++i) {
+        const auto& n = (*doc)[i];
+        if (!n.is_string()) return fail("build.json: [" + std::to_string(i) + "]: expected a scene name, got " + jsonKind(n));
+        std::string why = checkSceneName(n.get<std::string>());
+        if (!why.empty()) return fail("build.json: [" + std::to_string(i) + "]: " + why);
+        names.push_back(n.get<std::string>());
     }
+    // Positions matter (the splash is at 1), so one bad entry refuses the list, not itself.
+    build_ = std::move(names);
     return {};
 }
 
@@ -25,27 +32,40 @@ int SceneManager::buildIndexOf(const std::string& name) const {
     return -1;
 }
 
-std::string SceneManager::scenePath(const std::string& n) const {
-    if (n.find('/') != std::string::npos || n.ends_with(".json")) return n;
-    return runtime_.contentPath("scenes/" + n + ".json");
+std::string SceneManager::checkSceneName(const std::string& n) {
+    const std::string quoted = "scene name \"" + n + "\"";
+    if (n.empty()) return "empty scene name";
+    if (n.find('/') != std::string::npos || n.find('\\') != std::string::npos || n.ends_with(".json") || n == "." || n == "..")
+        return quoted + " is refused: a scene is named by its file in content/scenes, without folder or \".json\"";
+    if (n.find('\0') != std::string::npos) return "scene name holds a NUL character";
+    return "";
 }
 
-std::string SceneManager::nameOf(const std::string& n) const {
-    if (n.find('/') == std::string::npos && !n.ends_with(".json")) return n;
-    size_t slash = n.find_last_of('/');
-    std::string file = slash == std::string::npos ? n : n.substr(slash + 1);
+Result<std::string> SceneManager::scenePath(const std::string& n) const {
+    std::string why = checkSceneName(n);
+    if (!why.empty()) return fail(why);
+    auto path = runtime_.contentFile("scenes/" + n + ".json");
+    if (!path) return fail("scene \"" + n + "\": " + path.error().text());
+    return path;
+}
+
+std::string SceneManager::nameOfFile(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     if (file.ends_with(".json")) file.resize(file.size() - 5);
     return file;
 }
 
-void SceneManager::loadScene(const std::string& n) { requested_ = n; }
+void SceneManager::loadScene(const std::string& n) { requested_ = Request{n, false}; }
+
+void SceneManager::loadScene(const SceneFile& file) { requested_ = Request{file.path, true}; }
 
 void SceneManager::loadScene(int index) {
     if (index < 0 || index >= static_cast<int>(build_.size())) {
         Log::error("scene load: no scene at build position " + std::to_string(index));
         return;
     }
-    requested_ = build_[static_cast<size_t>(index)];
+    requested_ = Request{build_[static_cast<size_t>(index)], false};
 }
 
 Result<std::unique_ptr<Scene>> SceneManager::build(const std::string& path) {
@@ -57,45 +77,64 @@ void SceneManager::activate(std::unique_ptr<Scene> staged, const std::string& na
     Scene& world = runtime_.scene();
     world.destroyNonPersistent();
     world.flushDestroyed();
-    const std::string& inFile = staged->name();
-    active_ = inFile.empty() ? name : name;
+    active_ = name;
     world.setName(active_);
     world.adopt(*staged);
     ++loads_;
     runtime_.sceneActivated();
 }
 
-Result<void> SceneManager::loadSceneNow(const std::string& n) {
-    auto staged = build(scenePath(n));
+Result<void> SceneManager::loadNow(const Request& req) {
+    Result<std::string> path = req.isFile ? Result<std::string>(req.name) : scenePath(req.name);
+    if (!path) {
+        lastError_ = path.error().text();
+        return path.error();
+    }
+    auto staged = build(*path);
     if (!staged) {
         lastError_ = staged.error().text();
         return staged.error();
     }
-    activate(std::move(*staged), nameOf(n));
+    activate(std::move(*staged), req.isFile ? nameOfFile(req.name) : req.name);
     return {};
 }
 
-std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(const std::string& n) {
+Result<void> SceneManager::loadSceneNow(const std::string& n) {
+    const bool userFile = n.find('/') != std::string::npos || n.ends_with(".json");
+    return loadNow(Request{n, userFile});
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::startAsync(const Request& req) {
     auto load = std::make_shared<AsyncLoad>();
-    load->name_ = nameOf(n);
-    load->path_ = scenePath(n);
+    load->name_ = req.isFile ? nameOfFile(req.name) : req.name;
+    if (req.isFile) {
+        load->path_ = req.name;
+    } else if (auto path = scenePath(req.name)) {
+        load->path_ = *path;
+    } else {
+        load->error_ = path.error().text();  // logged at the end of the frame, as any failed load
+    }
     async_.push_back(load);
     return load;
 }
 
+std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(const std::string& n) { return startAsync(Request{n, false}); }
+
+std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(const SceneFile& file) { return startAsync(Request{file.path, true}); }
+
 void SceneManager::endOfFrame() {
-    if (!requested_.empty()) {
-        std::string n = std::move(requested_);
-        requested_.clear();
-        auto r = loadSceneNow(n);
+    if (requested_) {
+        Request req = std::move(*requested_);
+        requested_.reset();
+        auto r = loadNow(req);
         if (!r) Log::error("scene load failed, staying in \"" + active_ + "\": " + r.error().text());
     }
     // One step per load per frame, so a large scene spreads over frames.
     for (size_t i = 0; i < async_.size(); ++i) {
         auto load = async_[i];
-        switch (load->stage_) {
+        switch (load->error_.empty() ? load->stage_ : -1) {
             case 0: {
-                auto doc = SceneLoader::readJson(load->path_, nameOf(load->path_) + ".json");
+                auto doc = SceneLoader::readJson(load->path_, nameOfFile(load->path_) + ".json");
                 if (!doc) {
                     load->error_ = doc.error().text();
                 } else {
@@ -107,7 +146,7 @@ void SceneManager::endOfFrame() {
             }
             case 1: {
                 SceneLoader loader(runtime_.registry(), runtime_.contentDir(), &runtime_);
-                auto staged = loader.build(load->doc_, nameOf(load->path_) + ".json");
+                auto staged = loader.build(load->doc_, nameOfFile(load->path_) + ".json");
                 load->doc_ = nullptr;
                 if (!staged) {
                     load->error_ = staged.error().text();

@@ -5,8 +5,12 @@
 // builds over the next frames, reports progress up to 0.9 and holds activation until
 // allowSceneActivation is set. A scene that fails to load is logged with one message and
 // the running scene stays.
+// Names come from designer fields and the build list, so they name a file in content/scenes
+// and nothing else: a name holding "/" or ending in ".json" is refused, and so is one whose
+// file links outside content/. Only a file the user gave (--scene FILE) is read from anywhere.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,11 +44,16 @@ private:
     std::string error_;
 };
 
+// A scene file named by the user on the command line (or by a test): read from where it is.
+struct SceneFile {
+    std::string path;
+};
+
 class SceneManager {
 public:
     explicit SceneManager(Runtime& runtime) : runtime_(runtime) {}
 
-    // Reads content/scenes/build.json (a list of names); missing file: empty list.
+    // Reads content/scenes/build.json (a list of scene names); a bad name refuses the list.
     Result<void> loadBuildList();
     void setBuildList(std::vector<std::string> names) { build_ = std::move(names); }
     const std::vector<std::string>& buildList() const { return build_; }
@@ -53,15 +62,21 @@ public:
     const std::string& activeSceneName() const { return active_; }
     int activeBuildIndex() const { return buildIndexOf(active_); }
 
-    // A name from content/scenes, or a path to a .json file.
-    std::string scenePath(const std::string& nameOrPath) const;
+    // "" when the name is fine, else why it is refused.
+    static std::string checkSceneName(const std::string& name);
+    // content/scenes/NAME.json, confined to the content folder.
+    Result<std::string> scenePath(const std::string& name) const;
     // At the end of this frame.
-    void loadScene(const std::string& nameOrPath);
+    void loadScene(const std::string& name);
     void loadScene(int buildIndex);
-    // Now, outside the frame (start-up, tests): builds, swaps, enables.
-    Result<void> loadSceneNow(const std::string& nameOrPath);
-    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& nameOrPath);
-    bool loading() const { return !async_.empty() || !requested_.empty(); }
+    void loadScene(const SceneFile& file);
+    // Now, outside the frame (start-up, tests): builds, swaps, enables. Start-up takes the
+    // command line's --scene as it stands: a scene name, or a path (holding "/" or ending in
+    // ".json") to the user's own file.
+    Result<void> loadSceneNow(const std::string& nameOrUserFile);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const SceneFile& file);
+    bool loading() const { return !async_.empty() || requested_.has_value(); }
 
     // Called by the runtime at the end of each frame.
     void endOfFrame();
@@ -69,14 +84,20 @@ public:
     uint64_t loadCount() const { return loads_; }
 
 private:
+    struct Request {
+        std::string name;  // scene name, or the user's file when isFile
+        bool isFile = false;
+    };
     Result<std::unique_ptr<Scene>> build(const std::string& path);
     void activate(std::unique_ptr<Scene> staged, const std::string& name);
-    std::string nameOf(const std::string& nameOrPath) const;
+    Result<void> loadNow(const Request& request);
+    std::shared_ptr<AsyncLoad> startAsync(const Request& request);
+    static std::string nameOfFile(const std::string& path);
 
     Runtime& runtime_;
     std::vector<std::string> build_;
     std::string active_;
-    std::string requested_;
+    std::optional<Request> requested_;
     std::vector<std::shared_ptr<AsyncLoad>> async_;
     std::string lastError_;
     uint64_t loads_ = 0;

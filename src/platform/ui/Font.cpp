@@ -6,8 +6,11 @@
 #include <iterator>
 #include <map>
 
+#include <stb_easy_font.h>
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
+
+#include "platform/ui/TrueTypeCheck.h"
 
 namespace tv {
 
@@ -21,6 +24,24 @@ struct CodeRange {
 constexpr CodeRange kRanges[] = {{32, 95}, {160, 224}, {0x2010, 0x18}, {0x20AC, 1}, {0x2190, 4}, {0x2605, 1}};
 
 stbtt_fontinfo& infoOf(const std::shared_ptr<void>& p) { return *static_cast<stbtt_fontinfo*>(p.get()); }
+
+constexpr size_t kMaxFontFileBytes = 32u << 20;
+
+// The built-in face, in stb_easy_font's units: 10 to the em, capitals 7 tall from the top
+// of the cell, lines 12 apart.
+constexpr float kEasyEm = 10, kEasyBaseline = 7;
+
+std::vector<uint32_t> bakedCodepoints() {
+    std::vector<uint32_t> cps;
+    for (const auto& r : kRanges)
+        for (uint32_t i = 0; i < r.count; ++i) cps.push_back(r.first + i);
+    return cps;
+}
+
+int easyAdvance(uint32_t cp) {
+    if (cp < 32 || cp > 126) cp = '?';
+    return stb_easy_font_charinfo[cp - 32].advance & 15;
+}
 
 }  // namespace
 
@@ -73,11 +94,31 @@ void decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
 Result<std::shared_ptr<Font>> Font::load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("font " + path + ": cannot open");
+    std::vector<uint8_t> bytes;
+    char buf[1 << 16];
+    while (in) {
+        in.read(buf, sizeof buf);
+        bytes.insert(bytes.end(), buf, buf + in.gcount());
+        if (bytes.size() > kMaxFontFileBytes) return fail("font " + path + ": larger than 32 MB");
+    }
+    return fromBytes(std::move(bytes), path);
+}
+
+Result<std::shared_ptr<Font>> Font::fromBytes(std::vector<uint8_t> ttf, const std::string& label) {
+    // stb_truetype trusts every offset in the file: check what it will read first.
+    TrueTypeLayout layout;
+    std::string bad = checkTrueType(ttf.data(), ttf.size(), bakedCodepoints(), layout);
+    if (!bad.empty()) return fail("font " + label + ": " + bad);
     std::shared_ptr<Font> f(new Font());
-    f->ttf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f->ttf_ = std::move(ttf);
     auto info = std::make_shared<stbtt_fontinfo>();
-    int offset = f->ttf_.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->ttf_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(info.get(), f->ttf_.data(), offset)) return fail("font " + path + ": not a TrueType file");
+    if (!stbtt_InitFont(info.get(), f->ttf_.data(), 0)) return fail("font " + label + ": not a TrueType file");
+    // Read only what was checked: that character map, that kern table, no GPOS.
+    info->index_map = static_cast<int>(layout.cmapSubtable);
+    info->kern = static_cast<int>(layout.kern);
+    info->gpos = 0;
+    info->numGlyphs = layout.numGlyphs;
+    f->numGlyphs_ = layout.numGlyphs;
     f->info_ = info;
     f->emScale_ = stbtt_ScaleForMappingEmToPixels(info.get(), 1.0f);
     int asc = 0, desc = 0, gap = 0;
@@ -87,6 +128,19 @@ Result<std::shared_ptr<Font>> Font::load(const std::string& path) {
     f->lineGap_ = gap * f->emScale_;
     f->atlases_.resize(kBakeSizes.size());
     return f;
+}
+
+std::shared_ptr<Font> Font::builtin() {
+    static const std::shared_ptr<Font> face = [] {
+        std::shared_ptr<Font> f(new Font());
+        f->builtin_ = true;
+        f->ascent_ = (kEasyBaseline + 1) / kEasyEm;
+        f->descent_ = -3 / kEasyEm;
+        f->lineGap_ = 1 / kEasyEm;
+        f->atlases_.resize(kBakeSizes.size());
+        return f;
+    }();
+    return face;
 }
 
 Result<std::shared_ptr<Font>> Font::shared(const std::string& path) {
@@ -117,6 +171,11 @@ const FontAtlas& Font::bake(size_t index) {
     auto atlas = std::make_unique<FontAtlas>();
     const int px = kBakeSizes[index];
     atlas->pixelSize = px;
+    if (builtin_) {
+        bakeBuiltin(*atlas);
+        atlases_[index] = std::move(atlas);
+        return *atlases_[index];
+    }
     size_t total = 0;
     for (const auto& r : kRanges) total += r.count;
     std::vector<stbtt_packedchar> packed(total);
@@ -138,7 +197,10 @@ const FontAtlas& Font::bake(size_t index) {
         atlas->pixels.assign(static_cast<size_t>(w) * h, 0);
         stbtt_pack_context ctx;
         if (!stbtt_PackBegin(&ctx, atlas->pixels.data(), w, h, 0, 1, nullptr)) break;
-        int ok = stbtt_PackFontRanges(&ctx, ttf_.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
+        // One range per call: given several, stb_truetype copies a missing code point's glyph
+        // by its index in the first range that lacked one, which can lie past a later range.
+        int ok = 1;
+        for (auto& range : ranges) ok &= stbtt_PackFontRanges(&ctx, ttf_.data(), 0, &range, 1);
         stbtt_PackEnd(&ctx);
         if (ok) break;
         (w <= h ? w : h) *= 2;
@@ -154,15 +216,60 @@ const FontAtlas& Font::bake(size_t index) {
     return *atlases_[index];
 }
 
+void Font::bakeBuiltin(FontAtlas& atlas) const {
+    // Each printable ASCII character in its own cell of a grid, drawn from stb_easy_font's
+    // quads; every other code point gets the '?' cell.
+    const float scale = static_cast<float>(atlas.pixelSize) / kEasyEm;  // pixels per unit
+    const int cellW = static_cast<int>(std::ceil(16 * scale)) + 2;
+    const int cellH = static_cast<int>(std::ceil(13 * scale)) + 2;
+    constexpr int kColumns = 16;
+    atlas.width = kColumns * cellW;
+    atlas.height = 6 * cellH;
+    atlas.pixels.assign(static_cast<size_t>(atlas.width) * atlas.height, 0);
+    std::vector<BakedGlyph> ascii(95);
+    std::vector<char> quads(64 * 64);
+    for (int c = 32; c < 127; ++c) {
+        const int cx = ((c - 32) % kColumns) * cellW + 1, cy = ((c - 32) / kColumns) * cellH + 1;
+        char text[2] = {static_cast<char>(c), 0};
+        // Drawn from one unit above the cell's top so raised marks keep their place.
+        int n = stb_easy_font_print(0, 1, text, nullptr, quads.data(), static_cast<int>(quads.size()));
+        for (int q = 0; q < n; ++q) {
+            const float* v0 = reinterpret_cast<const float*>(quads.data() + q * 64);
+            const float* v2 = reinterpret_cast<const float*>(quads.data() + q * 64 + 32);
+            int x0 = cx + static_cast<int>(std::lround(v0[0] * scale)), x1 = cx + static_cast<int>(std::lround(v2[0] * scale));
+            int y0 = cy + static_cast<int>(std::lround(v0[1] * scale)), y1 = cy + static_cast<int>(std::lround(v2[1] * scale));
+            x1 = std::min(x1, cx + cellW - 2);
+            y1 = std::min(y1, cy + cellH - 2);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) atlas.pixels[static_cast<size_t>(y) * atlas.width + x] = 255;
+        }
+        const float adv = static_cast<float>(easyAdvance(static_cast<uint32_t>(c))) * scale;
+        const float top = -(kEasyBaseline + 1) * scale;  // the cell's top, from the baseline
+        ascii[c - 32] = {static_cast<uint16_t>(cx), static_cast<uint16_t>(cy), static_cast<uint16_t>(cx + cellW - 2),
+                         static_cast<uint16_t>(cy + cellH - 2), 0, top, static_cast<float>(cellW - 2), top + (cellH - 2), adv};
+    }
+    size_t total = 0;
+    for (const auto& r : kRanges) total += r.count;
+    atlas.glyphs.assign(total, ascii['?' - 32]);
+    for (size_t i = 0; i < ascii.size(); ++i) atlas.glyphs[i] = ascii[i];  // kRanges starts with ASCII
+}
+
+int Font::glyphOf(uint32_t cp) const {
+    int g = stbtt_FindGlyphIndex(&infoOf(info_), static_cast<int>(cp));
+    // Only the baked ranges were checked; anything else reaching past the last glyph is '?'.
+    return g > 0 && g < numGlyphs_ ? g : 0;
+}
+
 float Font::advanceEm(uint32_t cp, uint32_t next) const {
+    if (builtin_) return static_cast<float>(easyAdvance(cp)) / kEasyEm;
     auto& info = infoOf(info_);
     int adv = 0, lsb = 0;
-    int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-    if (glyph == 0) glyph = stbtt_FindGlyphIndex(&info, '?');
+    int glyph = glyphOf(cp);
+    if (glyph == 0) glyph = glyphOf('?');
     stbtt_GetGlyphHMetrics(&info, glyph, &adv, &lsb);
     float a = adv * emScale_;
     if (next) {
-        int g2 = stbtt_FindGlyphIndex(&info, static_cast<int>(next));
+        int g2 = glyphOf(next);
         if (g2) a += stbtt_GetGlyphKernAdvance(&info, glyph, g2) * emScale_;
     }
     return a;

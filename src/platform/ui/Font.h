@@ -3,7 +3,9 @@
 // wrapping, nine-way alignment, kerning. Layout works in canvas units (+y up); the atlas
 // nearest the drawn pixel size is used. Baked atlases are immutable and shared by every
 // UI in the process (tests make many runtimes). Code points the face or the baked ranges
-// lack draw as '?'. Does not upload textures or draw (UiText and UiSystem do).
+// lack draw as '?'. A font file is checked before stb_truetype reads it; a damaged one is an
+// error, and the built-in face (stb_easy_font's blocky ASCII, no file) stands in for it.
+// Does not upload textures or draw (UiText and UiSystem do).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -61,8 +63,13 @@ class Font {
 public:
     // Loads and parses the file (the face stays in memory; atlases bake on first use).
     static Result<std::shared_ptr<Font>> load(const std::string& path);
+    // The same from bytes in memory; `label` names them in the error.
+    static Result<std::shared_ptr<Font>> fromBytes(std::vector<uint8_t> ttf, const std::string& label);
     // The process-wide face for a file, loaded once.
     static Result<std::shared_ptr<Font>> shared(const std::string& path);
+    // The face drawn when no font file can be read: ASCII only, needs no file.
+    static std::shared_ptr<Font> builtin();
+    bool isBuiltin() const { return builtin_; }
 
     // The atlas whose size best serves text drawn at `pixels` em.
     const FontAtlas& atlasFor(float pixels);
@@ -79,11 +86,15 @@ public:
 private:
     Font() = default;
     const FontAtlas& bake(size_t index);
+    void bakeBuiltin(FontAtlas& atlas) const;
     float advanceEm(uint32_t cp, uint32_t next) const;
+    int glyphOf(uint32_t cp) const;
 
     static const std::vector<int> kBakeSizes;
     std::vector<uint8_t> ttf_;
     std::shared_ptr<void> info_;  // stbtt_fontinfo
+    bool builtin_ = false;
+    int numGlyphs_ = 0;
     float emScale_ = 0;           // font units → em
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
     std::mutex bakeMutex_;

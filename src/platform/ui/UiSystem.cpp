@@ -89,9 +89,14 @@ Font* UiSystem::font(bool bold) {
     int i = bold ? 1 : 0;
     if (!fontTried_[i]) {
         fontTried_[i] = true;
-        auto f = Font::shared(runtime_.contentPath(bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf"));
-        if (f) fonts_[i] = *f;
-        else Log::error(f.error().text() + "; texts are not drawn");
+        auto path = runtime_.contentFile(bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf");
+        auto f = path ? Font::shared(*path) : Result<std::shared_ptr<Font>>(fail("font " + path.error().text()));
+        if (f) {
+            fonts_[i] = *f;
+        } else {
+            Log::error(f.error().text() + "; using the built-in font");
+            fonts_[i] = Font::builtin();
+        }
     }
     return fonts_[i].get();
 }

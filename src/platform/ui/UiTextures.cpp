@@ -1,8 +1,8 @@
 #include "platform/ui/UiTextures.h"
 
-#include <stb_image.h>
-
+#include "platform/core/ContentPath.h"
 #include "platform/core/Log.h"
+#include "platform/render/PngFile.h"
 #include "platform/ui/Font.h"
 
 namespace tv {
@@ -18,20 +18,18 @@ const UiPicture& UiTextures::picture(const std::string& path) {
     auto it = pictures_.find(path);
     if (it != pictures_.end()) return it->second;
     UiPicture& p = pictures_[path];
-    if (path.find("..") != std::string::npos || (!path.empty() && path[0] == '/')) {
-        Log::warning("ui picture \"" + path + "\": must name a file under content/");
+    auto full = confineToContent(contentDir_, path);
+    if (!full) {
+        Log::warning("ui picture " + full.error().text() + "; drawn as plain colour");
         return p;
     }
-    int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = stbi_load((contentDir_ + "/" + path).c_str(), &w, &h, &n, 4);
-    if (!pixels) {
-        Log::warning("ui picture \"" + path + "\": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable") +
-                     "; drawn as plain colour");
+    auto img = readPngFile(*full);
+    if (!img) {
+        Log::warning("ui picture \"" + path + "\": " + img.error().text() + "; drawn as plain colour");
         return p;
     }
-    p.texture = uploader().uploadTexture(w, h, 4, pixels);
-    p.size = {w, h};
-    stbi_image_free(pixels);
+    p.texture = uploader().uploadTexture(img->width, img->height, 4, img->pixels.data());
+    p.size = {img->width, img->height};
     return p;
 }
 

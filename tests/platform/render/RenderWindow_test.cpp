@@ -1,6 +1,9 @@
 // Windowed rendering under a private Xvfb with Mesa's software GL: real frames, read back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "support/HeadlessScene.h"
 #include "support/XvfbDisplay.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -269,17 +273,44 @@ TEST_F(WindowedRender, OverlayDrawsOnTopInWindowPixelsFromTheTopLeft) {
     rs->setOverlay(nullptr);
 }
 
-TEST_F(WindowedRender, MissingTextureIsMagentaWithOneLogLine) {
+struct BadTextureCase {
+    const char* name;
+    const char* path;     // as a material names it
+    const char* logged;   // the one line says this
+};
+struct BadTexture : WindowedRender, ::testing::WithParamInterface<BadTextureCase> {};
+
+TEST_P(BadTexture, IsMagentaWithOneLogLine) {
+    // A good picture, then damaged copies of it and a link that leads out of the content folder.
+    std::ifstream in(tvtest::repoPath("content/ui/star.png"), std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir / "textures/cut.png", std::ios::binary) << png.substr(0, png.size() / 2);
+    std::string flipped = png;
+    flipped[flipped.size() / 2] ^= 0x10;
+    std::ofstream(dir / "textures/flipped.png", std::ios::binary) << flipped;
+    const fs::path outside = dir.string() + "-outside";  // the content folder is `dir` itself
+    fs::create_directories(outside);
+    std::ofstream(outside / "star.png", std::ios::binary) << png;
+    fs::create_directory_symlink(outside, dir / "textures/elsewhere");
+
     load(kLitScene);
     lookAt("Cam", {0.8f, 0.5f, 0});
-    rt->scene().find("Box")->getComponent<tv::MeshRenderer>()->material = {.color = {1, 1, 1, 1}, .texture = {"textures/none.png"}};
-    shoot("missing_1");
-    auto img = shoot("missing_2");
+    rt->scene().find("Box")->getComponent<tv::MeshRenderer>()->material = {.color = {1, 1, 1, 1}, .texture = {GetParam().path}};
+    shoot(std::string("bad_texture_1_") + GetParam().name);
+    auto img = shoot(std::string("bad_texture_2_") + GetParam().name);
     Rgb box = img->at(screen(LitPoints{}.boxFront));
     EXPECT_GT(box.r, 2 * box.g + 20);
     EXPECT_GT(box.b, 2 * box.g + 20);
-    EXPECT_EQ(tv::Log::count("none.png"), 1u);
+    EXPECT_EQ(tv::Log::count(GetParam().logged), 1u);
+    fs::remove_all(outside);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, BadTexture,
+                         ::testing::Values(BadTextureCase{"missing", "textures/none.png", "none.png"},
+                                           BadTextureCase{"truncated", "textures/cut.png", "'textures/cut.png': truncated"},
+                                           BadTextureCase{"damaged", "textures/flipped.png", "'textures/flipped.png': damaged"},
+                                           BadTextureCase{"linked_out", "textures/elsewhere/star.png", "is not a file inside content/; using magenta"}),
+                         [](const ::testing::TestParamInfo<BadTextureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowedRender, TextureIsUprightAndItsOffsetScrolls) {
     // Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.

@@ -169,7 +169,7 @@ TEST_F(SceneFileTest, BadJsonNamesTheFileAndLoadingKeepsTheRunningScene) {
     EXPECT_NE(r.error().text().find("tarvolin_bad_scene.json: bad JSON"), std::string::npos) << r.error().text();
 
     s.loadJson(R"({"objects": [{"name": "Keep"}]})");
-    s.rt().scenes().loadScene(path);
+    s.rt().scenes().loadScene(tv::SceneFile{path});
     s.frame();
     EXPECT_NE(s.scene().find("Keep"), nullptr) << "a failed load at run time leaves the scene as it was";
     EXPECT_TRUE(tv::Log::contains("scene load failed"));
@@ -197,7 +197,7 @@ TEST_F(SceneFileTest, BackgroundLoadReportsProgressAndHoldsActivation) {
     std::string path = "/tmp/tarvolin_async_scene.json";
     std::ofstream(path) << R"({"name": "next", "objects": [{"name": "NewThing"}]})";
     s.loadJson(R"({"objects": [{"name": "Old"}]})");
-    auto load = s.rt().scenes().loadSceneAsync(path);
+    auto load = s.rt().scenes().loadSceneAsync(tv::SceneFile{path});
     load->allowSceneActivation = false;
     float last = 0;
     for (int i = 0; i < 30; ++i) {
