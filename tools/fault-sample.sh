@@ -3,7 +3,7 @@
 # tells which faults the tests catch. Too slow for CI: run it by hand before closing work that
 # changes behaviour. Needs only bash, git, cmake, ninja and coreutils.
 #
-#   tools/fault-sample.sh [--work DIR] [--list FILE] [--only ID[,ID...]] [--timeout S] [--prepare]
+#   tools/fault-sample.sh [--work DIR] [--list FILE] [--only ID[,ID...]] [--timeout S] [--prepare | --check]
 #
 # --work DIR   scratch clone and build (default /tmp/tarvolin-faults); kept between runs so
 #              each run rebuilds only what changed
@@ -11,6 +11,7 @@
 # --only IDS   try only these faults
 # --timeout S  longest test run per fault in seconds (default 900)
 # --prepare    clone, build and run the clean suite only
+# --check      only check that every fault's text is found once in the repository
 #
 # The scratch clone follows the repository's committed HEAD; uncommitted changes are not sampled.
 set -uo pipefail
@@ -21,6 +22,7 @@ list=$repo/tools/faults.txt
 only=
 suite_timeout=900
 prepare_only=0
+check_only=0
 jobs=4
 
 while (($#)); do
@@ -30,7 +32,8 @@ while (($#)); do
         --only) only=,$2,; shift 2 ;;
         --timeout) suite_timeout=$2; shift 2 ;;
         --prepare) prepare_only=1; shift ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --check) check_only=1; shift ;;
+        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "fault-sample: unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -73,6 +76,26 @@ while IFS= read -r line || [[ -n $line ]]; do
     esac
 done <"$list"
 flush_entry
+
+# Where the text of fault i is: "once", "missing" or "twice" in the file under $2.
+find_state() {
+    local path=$2/${files[$1]} text
+    [[ -f $path ]] || { echo missing; return; }
+    IFS= read -r -d "" text <"$path"
+    local rest=${text#*"${finds[$1]}"}
+    if [[ $rest == "$text" ]]; then echo missing
+    elif [[ $rest == *"${finds[$1]}"* ]]; then echo twice
+    else echo once; fi
+}
+if ((check_only)); then
+    bad=0
+    for ((i = 0; i < ${#ids[@]}; i++)); do
+        state=$(find_state "$i" "$repo")
+        [[ $state == once ]] || { echo "${ids[i]}: text $state in ${files[i]}"; bad=1; }
+    done
+    echo "fault-sample: ${#ids[@]} faults checked"
+    exit $bad
+fi
 
 # --- scratch clone at the repository's HEAD, and its build.
 if [[ -n $(git -C "$repo" status --porcelain --untracked-files=no) ]]; then
@@ -169,4 +192,4 @@ done
 printf '%-22s %7d %7d %10d %11d\n' total "$tc" "$tm" "$tn" "$tx"
 if ((tc + tm)); then echo "caught $tc of $((tc + tm)) faults that built ($((100 * tc / (tc + tm))) %)"; fi
 echo "details: $results"
-grep -P '\tmissed\t' "$results" | cut -f1,5 | sed 's/^/missed: /; s/\t/ - /'
+awk -F'\t' '$3 == "missed" { print "missed: " $1 " - " $5 }' "$results"
