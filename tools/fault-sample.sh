@@ -132,6 +132,10 @@ run_suite "$logs/clean-tests.log" ||
 echo "fault-sample: clean suite passes in $((SECONDS - start)) s"
 ((prepare_only)) && exit 0
 
+for wanted in ${only//,/ }; do
+    [[ " ${ids[*]} " == *" $wanted "* ]] || echo "fault-sample: note: no fault '$wanted' in $list" >&2
+done
+
 # --- one fault at a time.
 folder_of() { local d=${1#src/}; d=${d%/*}; echo "$d"; }
 declare -A caught missed notfound nocompile
@@ -146,28 +150,22 @@ for ((i = 0; i < total; i++)); do
     [[ " ${folders[*]} " == *" $folder "* ]] || folders+=("$folder")
     result= detail=
     path=$src/$file
-    if [[ ! -f $path ]]; then
-        result=not-found detail="no file $file"
+    state=$(find_state "$i" "$src")
+    if [[ $state != once ]]; then
+        result=not-found detail="text $state in $file"
     else
         IFS= read -r -d '' original <"$path"
-        rest=${original#*"${finds[i]}"}
-        if [[ $rest == "$original" ]]; then
-            result=not-found detail="text not in $file"
-        elif [[ $rest == *"${finds[i]}"* ]]; then
-            result=not-found detail="text more than once in $file"
+        printf '%s' "${original/"${finds[i]}"/"${replaces[i]}"}" >"$path"
+        if ! build_tests "$logs/$id-build.log"; then
+            result=no-compile detail="see $logs/$id-build.log"
+        elif run_suite "$logs/$id-tests.log"; then
+            result=missed
         else
-            printf '%s' "${original/"${finds[i]}"/"${replaces[i]}"}" >"$path"
-            if ! build_tests "$logs/$id-build.log"; then
-                result=no-compile detail="see $logs/$id-build.log"
-            elif run_suite "$logs/$id-tests.log"; then
-                result=missed
-            else
-                rc=$?
-                result=caught
-                if ((rc == 124)); then detail="suite timed out"; else detail=$(first_failure "$logs/$id-tests.log"); fi
-            fi
-            printf '%s' "$original" >"$path"
+            rc=$?
+            result=caught
+            if ((rc == 124)); then detail="suite timed out"; else detail=$(first_failure "$logs/$id-tests.log"); fi
         fi
+        printf '%s' "$original" >"$path"  # restored: the next build stays incremental
     fi
     case $result in
         caught) caught[$folder]=$((${caught[$folder]:-0} + 1)) ;;
