@@ -30,16 +30,24 @@ GameRun runGame(const std::string& args, const std::string& tag) {
     return r;
 }
 
-TEST(LevelOption, StartsTheGivenLevelThroughTheProgressRecord) {
-    GameRun r = runGame("--level 4 --watch Levels/Level04 --watch Levels/Level01", "four");
+class LevelOptionStart : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelOptionStart, StartsTheGivenLevelThroughTheProgressRecord) {
+    const int level = GetParam();
+    const std::string root = std::string("Levels/Level") + (level < 10 ? "0" : "") + std::to_string(level);
+    GameRun r = runGame("--level " + std::to_string(level) + " --watch " + root + " --watch Levels/Level01",
+                        "level" + std::to_string(level));
     ASSERT_EQ(r.code, 0);
     ASSERT_TRUE(r.dump.is_object());
     EXPECT_EQ(r.dump["scene"], "Gameplay");
-    EXPECT_EQ(r.dump["level"], 4);
-    EXPECT_EQ(r.dump["prefs"]["level"], 4);
-    EXPECT_EQ(r.dump["watch"]["Levels/Level04"]["active"], true);
+    EXPECT_EQ(r.dump["level"], level);
+    EXPECT_EQ(r.dump["prefs"]["level"], level);
+    EXPECT_EQ(r.dump["watch"][root]["active"], true);
     EXPECT_EQ(r.dump["watch"]["Levels/Level01"]["active"], false);
 }
+
+// A middle level and the last one.
+INSTANTIATE_TEST_SUITE_P(Levels, LevelOptionStart, ::testing::Values(4, 13));
 
 TEST(LevelOption, ABadLevelIsAUsageError) {
     for (const char* bad : {"0", "14", "x", "-2"}) EXPECT_EQ(runGame(std::string("--level ") + bad, "bad").code, 2) << bad;

@@ -33,7 +33,8 @@ TEST_P(Choosing, ShowsAlreadyselectForCompletedLevelsAndStoresTheChoiceAtOnce) {
     EXPECT_FALSE(f.s.get<tv::UiImage>("Canvas/LevelSelection/Bonus").enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Choosing, ::testing::Values(PickCase{5, true}, PickCase{6, false}));
+INSTANTIATE_TEST_SUITE_P(Levels, Choosing, ::testing::Values(PickCase{5, true}, PickCase{6, false}, PickCase{1, false},
+                                                             PickCase{13, false}));
 
 TEST(LevelPickerList, StartHidesTheBonusMarker) {
     LevelFlowScene f(playing(3));

@@ -77,6 +77,17 @@ INSTANTIATE_TEST_SUITE_P(Elements, CabinElement,
                                            ElementCase{"Cab/WindowL", kLeftWindow, 40},
                                            ElementCase{"Cab/WindowR", kRightWindow, -40}));
 
+TEST_F(CabinTest, HoldingTheKeySwingsOnceUntilItIsPressedAgain) {
+    const glm::quat start = rot("Cab/DoorL");
+    const glm::quat open = start * tv::quatFromEuler({0, 70, 0});
+    s.holdKey(kLeftDoor);
+    s.runFrames(80, kFrame);
+    EXPECT_LT(angleBetween(rot("Cab/DoorL"), open), 0.01f) << "a held key is one press";
+    s.holdKey(kLeftDoor, false);
+    s.runFrames(20, kFrame);
+    EXPECT_LT(angleBetween(rot("Cab/DoorL"), open), 0.01f) << "letting go does not swing it back";
+}
+
 TEST_F(CabinTest, TwoQuickPressesHeadBackToTheStartAndSoundTwice) {
     const glm::quat start = rot("Cab/DoorL");
     const double clip = audio->clip("sounds/door.wav")->lengthSeconds();

@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TorqueCase{"zero throttle keeps the last motor torque", {0.5f, 0}, {false, false}, 12.5f, 980},
                       TorqueCase{"brake key at zero throttle", {0.5f, 0}, {false, true}, 12.5f, 50},
                       TorqueCase{"brake key with throttle", {0.4f}, {true}, 10, 50},
+                      TorqueCase{"brake key held over several steps", {0.4f, 0.4f, 0.4f}, {true, true, true}, 10, 50},
                       TorqueCase{"brake key released at zero throttle", {0.5f, 0, 0}, {false, true, false}, 0, 0},
                       TorqueCase{"brake key released with throttle", {0, 0.8f}, {true, false}, 20, 0}));
 

@@ -76,18 +76,22 @@ struct TurnCase {
     float start;     // stored X before the frame (written as another part would)
     bool forward, back;
     float expected;  // stored X after one frame
+    bool enable = true;  // the boom's enable key held as well
 };
 struct RearArmTurn : RearArmTest, ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(RearArmTurn, StepsClampsAndWritesTheWholeTriple) {
     const TurnCase& c = GetParam();
     arm().myRotation_Arrow2 = {c.start, 5, 0};
-    if (c.forward) hold({kBoomE, kBoomF});
-    if (c.back) hold({kBoomE, kBoomB});
+    if (c.enable) hold({kBoomE});
+    if (c.forward) hold({kBoomF});
+    if (c.back) hold({kBoomB});
     s.frame(kFrame);
     EXPECT_NEAR(arm().myRotation_Arrow2.x, c.expected, 1e-4f) << c.name;
     EXPECT_FLOAT_EQ(arm().myRotation_Arrow2.y, 5) << "the other stored angles are written back unchanged";
-    glm::quat want = tv::quatFromEuler({c.expected, 5, 0});
+    // A joint that takes no step keeps its scene pose.
+    const bool stepped = c.enable && (c.forward || c.back);
+    glm::quat want = stepped ? tv::quatFromEuler({c.expected, 5, 0}) : tv::quatFromEuler({30, 0, 0});
     EXPECT_NEAR(std::fabs(glm::dot(boom().transform().localRotation(), want)), 1.0f, 1e-6f) << c.name;
 }
 
@@ -100,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"both chords at the minimum stay on it", 0, true, true, 0},
                       TurnCase{"stored angle far below the minimum, forward", -100, true, false, 0},
                       TurnCase{"stored angle far below the minimum, back", -100, false, true, 0},
-                      TurnCase{"stored angle above the maximum, forward", 300, true, false, 60}),
+                      TurnCase{"stored angle above the maximum, forward", 300, true, false, 60},
+                      TurnCase{"forward without the enable key", 30, true, false, 30, false},
+                      TurnCase{"back without the enable key", 30, false, true, 30, false},
+                      TurnCase{"enable key alone", 30, false, false, 30}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)

@@ -86,6 +86,9 @@ TEST_F(TouchTest, PedalsDriveVerticalAndAddUp) {
     EXPECT_FLOAT_EQ(in().getAxis("Vertical"), -1);
     u.finger(PointerPhase::Up, 1, u.at("Canvas/Reverse"));
     EXPECT_FLOAT_EQ(in().getAxis("Vertical"), 0);
+    u.s.holdKey('w');
+    u.finger(PointerPhase::Down, 0, u.at("Canvas/Gas"));
+    EXPECT_FLOAT_EQ(in().getAxis("Vertical"), 1) << "pedal and keyboard together are full throttle, not double";
 }
 
 TEST_F(TouchTest, HidingAControlReleasesIt) {

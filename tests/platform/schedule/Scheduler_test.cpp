@@ -79,6 +79,23 @@ TEST_F(SchedulerTest, TimeScaleZeroStallsRoutinesTweensAndFixedSteps) {
     EXPECT_FLOAT_EQ(target.transform().localPosition().x, 10);
 }
 
+TEST_F(SchedulerTest, WaitsStartedAfterAPauseCountOnlyGameTime) {
+    // The wall clock ran on through the pause; the game clock did not.
+    s.frame(0.02f);
+    s.rt().time().setTimeScale(0);
+    s.runSeconds(5.0);
+    s.rt().time().setTimeScale(1);
+    int fired = 0;
+    c->startRoutine().wait(0.5f).then([&] { ++fired; });
+    c->invoke("Tick", 0.5f);
+    s.runSeconds(0.45, 0.05f);
+    EXPECT_EQ(c->ticks, 0);
+    EXPECT_EQ(fired, 0);
+    s.runSeconds(0.1, 0.05f);
+    EXPECT_EQ(c->ticks, 1) << "a delayed call is due half a second of game time later";
+    EXPECT_EQ(fired, 1);
+}
+
 TEST_F(SchedulerTest, RoutinesAndCallsEndWithTheirComponent) {
     int fired = 0;
     c->startRoutine().wait(0.1f).then([&] { ++fired; });

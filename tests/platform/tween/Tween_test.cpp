@@ -48,6 +48,17 @@ TEST_F(TweenTest, DelayEaseAndSeveralTweensOnOneTarget) {
     EXPECT_EQ(alpha, 0);
 }
 
+TEST_F(TweenTest, DefaultEaseStartsAndEndsGentlyAndIsHalfWayAtHalfTime) {
+    // Panels slide with the default easing: a smooth in-out, no jump at the middle.
+    auto& o = s.scene().createObject("O");
+    tw().moveLocal(o, {8, 0, 0}, 1.0f);
+    const float expected[] = {1.0f, 4.0f, 7.0f};  // 8 × (1/8, 1/2, 7/8) at 1/4, 1/2, 3/4
+    for (float x : expected) {
+        s.runSeconds(0.25, 0.05f);
+        EXPECT_NEAR(o.transform().localPosition().x, x, 0.05f);
+    }
+}
+
 TEST_F(TweenTest, ATweenDiesWithItsTargetAndItsCallbackNeverRuns) {
     auto& o = s.scene().createObject("O");
     bool done = false;

@@ -34,6 +34,7 @@ struct Drag {
     std::vector<float> steps;  // upward finger moves per frame, pixels (1 unit = 1 pixel here)
     int holdFrames;            // frames the finger rests before lifting
     int page;
+    bool paused = false;       // the game's time scale is 0 meanwhile
 };
 
 struct SnapScrollTest : ::testing::TestWithParam<Drag> {
@@ -47,6 +48,7 @@ TEST_P(SnapScrollTest, SnapsToThePageTheDragLeavesItNearest) {
     std::vector<int> changes;
     view().addPageListener([&](int p) { changes.push_back(p); });
     u.frame();  // first layout
+    if (d.paused) u.s.rt().time().setTimeScale(0);  // menus page on in a paused game
     glm::vec2 p{960, 540};
     u.finger(PointerPhase::Down, 0, p);
     for (float dy : d.steps) {
@@ -69,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Drags, SnapScrollTest,
                          ::testing::Values(Drag{"short drag springs back", {40, 40, 40, 40}, 6, 0},
                                            Drag{"past half a page", {65, 65, 65, 65}, 6, 1},
                                            Drag{"nearly two pages", {150, 150, 150, 150, 150}, 6, 2},
-                                           Drag{"quick flick", {30, 40}, 0, 1}));
+                                           Drag{"quick flick", {30, 40}, 0, 1},
+                                           Drag{"past half a page while paused", {65, 65, 65, 65}, 6, 1, true}));
 
 TEST(SnapScrollView, TapOnAnEntryStillClicksAndPagesFromCode) {
     uitest::UiScene u{pagedList()};

@@ -92,6 +92,15 @@ TEST_F(UiButtonTest, NonInteractableButtonIgnoresTapsAndCoversWhatIsBeneath) {
     EXPECT_EQ(clicks("Dead"), 1);
 }
 
+TEST_F(UiButtonTest, AButtonDisabledUnderTheFingerDoesNotClick) {
+    // A reward button goes off when its video is used up, perhaps while it is being pressed.
+    const glm::vec2 c = u.at("Canvas/Plain");
+    u.finger(PointerPhase::Down, 0, c);
+    u.s.get<tv::UiButton>("Canvas/Plain").SetInteractable(false);
+    u.finger(PointerPhase::Up, 0, c);
+    EXPECT_EQ(clicks("Plain"), 0);
+}
+
 TEST_F(UiButtonTest, HiddenOrDisabledButtonsAreNotThere) {
     u.s.object("Canvas/Dead").setActive(false);
     u.ui.tapAt(u.at("Canvas/Below"));
