@@ -1,6 +1,7 @@
 #include "level/RegisterLevel.h"
 
 #include "level/BlackScreenHandler.h"
+#include "level/ControlSetChooser.h"
 #include "level/FirstRunHint.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
@@ -16,4 +17,5 @@ void registerLevelTypes(tv::ReflectionRegistry& reg) {
     updateHand::registerType(reg);
     FirstRunHint::registerType(reg);
     BlackScreenHandler::registerType(reg);
+    ControlSetChooser::registerType(reg);
 }

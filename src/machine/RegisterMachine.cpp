@@ -3,7 +3,6 @@
 #include "machine/Cabin.h"
 #include "machine/CameraOrbitEx.h"
 #include "machine/CarControllerEX.h"
-#include "machine/ControlSetChooser.h"
 #include "machine/FrontArrow.h"
 #include "machine/FrontBucket.h"
 #include "machine/FrontLift.h"
@@ -27,5 +26,4 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     CameraOrbitEx::registerType(reg);
     KeyPressPaused::registerType(reg);
     SteerKeys::registerType(reg);
-    ControlSetChooser::registerType(reg);
 }

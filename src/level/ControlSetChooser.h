@@ -1,4 +1,4 @@
-// machine/ControlSetChooser.h — puts up the set of touch controls the current level needs
+// level/ControlSetChooser.h — puts up the set of touch controls the current level needs
 // first. When the level begins it suggests the level's `firstSet` (mostly DRIVE: the job is
 // a short drive away); once the machine comes within arrivalRadius of the level's target it
 // suggests `arrivalSet` (DIG at a dig site or a breaker rock, LOAD for the loader's jobs).

@@ -1,4 +1,4 @@
-#include "machine/ControlSetChooser.h"
+#include "level/ControlSetChooser.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The set of touch controls a level opens on, and the switch when the machine reaches the job.
 #include <gtest/gtest.h>
 
-#include "machine/ControlSetChooser.h"
+#include "level/ControlSetChooser.h"
 #include "platform/ui/TabGroup.h"
 #include "level/Preferences.h"
 #include "support/HeadlessScene.h"
