@@ -5,8 +5,10 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/GamepadDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/GamepadControls.h"
 #include "platform/input/TouchControls.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OutsideServices.h"
@@ -36,12 +38,16 @@ void addEngineSubsystems(tv::Runtime& rt) {
         rs = tv::RenderSystem::create(rt, render);
     }
     if (rs) rt.add(std::move(*rs));
+    // Game controllers come with a window (SDL's video and event pump); polled after it.
+    if (!render.headless) rt.add(std::make_unique<tv::GamepadDevice>(rt));
 
     // --- UI toolkit and touch-control layer (platform/ui, platform/input) ---
     // UiSystem hands pointer and finger events to the canvases, then TouchControls feeds the
     // virtual keys and axes from the on-screen controls, the wheel and content/input/keyboard.json.
     // Both poll after the window's devices; the UI's overlay is handed to the renderer.
     tv::TouchControls::install(rt);  // adds the UiSystem first
+    // A game controller holds the same keys, from content/input/gamepad.json.
+    tv::GamepadControls::install(rt);
     // --- end UI ---
 
     rt.add(std::make_unique<tv::AudioSystem>(rt));

@@ -9,6 +9,7 @@
 #include "machine/KeyPressPaused.h"
 #include "machine/RearArron.h"
 #include "machine/Ticks.h"
+#include "machine/TwinLevers.h"
 #include "machine/WheelMover.h"
 #include "machine/editSteer.h"
 
@@ -25,4 +26,5 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     Cabin::registerType(reg);
     CameraOrbitEx::registerType(reg);
     KeyPressPaused::registerType(reg);
+    TwinLevers::registerType(reg);
 }

@@ -3,6 +3,7 @@
 #include "platform/input/AxisButton.h"
 #include "platform/input/HoldButton.h"
 #include "platform/input/LookArea.h"
+#include "platform/input/TouchStick.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/MarkerLayer.h"
@@ -29,6 +30,7 @@ void registerUiTypes(ReflectionRegistry& reg) {
     HoldButton::registerType(reg);
     AxisButton::registerType(reg);
     LookArea::registerType(reg);
+    TouchStick::registerType(reg);
     reg.section("canvas", "Canvas");
     reg.section("ui", "UiRect");
     reg.section("image", "UiImage");
