@@ -6,6 +6,7 @@
 #include "platform/input/TouchStick.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ControlsLayout.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/PointerEventTrigger.h"
 #include "platform/ui/ScreenMarker.h"
@@ -31,6 +32,7 @@ void registerUiTypes(ReflectionRegistry& reg) {
     AxisButton::registerType(reg);
     LookArea::registerType(reg);
     TouchStick::registerType(reg);
+    ControlsLayout::registerType(reg);
     reg.section("canvas", "Canvas");
     reg.section("ui", "UiRect");
     reg.section("image", "UiImage");
