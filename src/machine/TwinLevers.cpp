@@ -7,6 +7,7 @@
 #include "platform/input/TouchStick.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/ReflectionRegistry.h"
+#include "platform/ui/UiText.h"
 
 void TwinLevers::registerType(tv::ReflectionRegistry& reg) {
     reg.component<TwinLevers>("TwinLevers")
@@ -14,6 +15,8 @@ void TwinLevers::registerType(tv::ReflectionRegistry& reg) {
         .field("rightStick", &TwinLevers::rightStick)
         .field("levers", &TwinLevers::levers)
         .field("marks", &TwinLevers::marks)
+        .field("leftCaption", &TwinLevers::leftCaption)
+        .field("rightCaption", &TwinLevers::rightCaption)
         .field("patternsFile", &TwinLevers::patternsFile)
         .op("setLevers", &TwinLevers::setLevers)
         .op("apply", &TwinLevers::apply);
@@ -55,6 +58,8 @@ void TwinLevers::apply() {
     const tv::StickPattern& pattern = patterns_.at(patternName(mode));
     if (tv::TouchStick* s = leftStick.get()) s->setChords(pattern.left);
     if (tv::TouchStick* s = rightStick.get()) s->setChords(pattern.right);
+    if (tv::UiText* t = leftCaption.get()) t->setText(pattern.leftCaption);
+    if (tv::UiText* t = rightCaption.get()) t->setText(pattern.rightCaption);
     if (tv::SceneObject* o = levers.get()) o->setActive(mode != Off);
     for (size_t i = 0; i < marks.size(); ++i)
         if (tv::SceneObject* m = marks[i].get()) m->setActive(static_cast<int>(i) == mode);

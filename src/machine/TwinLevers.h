@@ -17,6 +17,7 @@ namespace tv {
 class ReflectionRegistry;
 class SceneObject;
 class TouchStick;
+class UiText;
 }  // namespace tv
 
 class TwinLevers : public tv::Component {
@@ -28,6 +29,7 @@ public:
     tv::Ref<tv::TouchStick> rightStick;
     tv::Ref<tv::SceneObject> levers;               // shown while the mode is not Off
     std::vector<tv::Ref<tv::SceneObject>> marks;   // optional: one per mode, the chosen one shown
+    tv::Ref<tv::UiText> leftCaption, rightCaption;  // optional: show what each lever works
     std::string patternsFile = "input/lever_patterns.json";  // under content/
 
     static void registerType(tv::ReflectionRegistry& reg);

@@ -64,7 +64,17 @@ Result<StickPatterns> parseStickPatterns(const nlohmann::json& doc) {
         if (!l) return fail(where + ".left." + l.error().text());
         auto r = StickChords::parse(p["right"]);
         if (!r) return fail(where + ".right." + r.error().text());
-        out[it.key()] = {std::move(*l), std::move(*r)};
+        StickPattern pattern{std::move(*l), std::move(*r), "", ""};
+        if (p.contains("captions")) {
+            const auto& c = p["captions"];
+            if (!c.is_object()) return fail(where + ".captions: expected {\"left\": text, \"right\": text}");
+            for (auto [key, into] : {std::pair{"left", &pattern.leftCaption}, {"right", &pattern.rightCaption}})
+                if (c.contains(key)) {
+                    if (!c[key].is_string()) return fail(where + ".captions." + key + ": expected text");
+                    *into = c[key].get<std::string>();
+                }
+        }
+        out[it.key()] = std::move(pattern);
     }
     return out;
 }

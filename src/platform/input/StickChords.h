@@ -4,7 +4,8 @@
 // independent, so a diagonal holds two chords and moves two joints at once.
 // Sets of chords for a pair of sticks are named patterns, read from designer data:
 //   {"patterns": {"ISO": {"left": {"left": [306, 114], "right": [...], "up": [...],
-//                                  "down": [...]}, "right": {...}}, "SAE": {...}}}
+//                                  "down": [...]}, "right": {...},
+//                         "captions": {"left": "SWING / STICK", "right": "..."}}, "SAE": {...}}}
 // Does not read pointers or devices: TouchStick and GamepadControls give the deflection.
 #pragma once
 #include <map>
@@ -30,7 +31,8 @@ struct StickChords {
 };
 
 struct StickPattern {
-    StickChords left, right;  // the left-hand and right-hand stick
+    StickChords left, right;               // the left-hand and right-hand stick
+    std::string leftCaption, rightCaption;  // optional: what each stick works, for its label
 };
 
 using StickPatterns = std::map<std::string, StickPattern>;
