@@ -1,7 +1,8 @@
 // The twin levers on the shipped machine: each lever direction, past the dead zone, holds
 // the chord of one rear-arm joint direction (the keys of the RearArron's own fields) in the
 // ISO and in the SAE pattern, and the joint moves that way; both levers on diagonals work
-// four joints at once; the choice is stored and "off" hides the levers.
+// four joints at once; the choice is made on either settings screen, stored, and "off"
+// hides the levers.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +15,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/TouchStick.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiText.h"
+#include "shell/ShellWorld.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -161,6 +164,49 @@ TEST(TwinLevers, TheChoiceIsStoredOffHidesTheLeversAndThePadFollowsThePattern) {
     t.setLevers(7);  // not a mode: back to the buttons
     EXPECT_EQ(l.s.prefs().getInt(TwinLevers::kStoreKey), TwinLevers::Off);
     EXPECT_FALSE(l.s.object(kLevers + "LeftLever").activeInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+// As a player meets it: LEVERS on the main menu's settings, then the pause panel's, each one
+// tap that is stored, shown chosen and brings the levers into the next level.
+TEST(TwinLevers, ChosenOnEitherSettingsScreenAndKeptForTheNextLoad) {
+    shelltest::ShellWorld w("levers");
+    const std::string menu = "Canvas/Settings/Card/Levers/";
+    const std::string play = "Overlay/Settings/Card/Levers/";
+    const std::string sticks = "Canvas/HUD/GamePlay/TwinLevers/Sticks/";
+    auto chosen = [&](const std::string& row, const char* option) {
+        for (const char* o : {"Off", "Iso", "Sae"})
+            EXPECT_EQ(w.s().object(row + o + "/Selected").activeSelf(), std::string(o) == option) << row << o;
+    };
+    w.start("MainMenu");
+    w.s().runSeconds(0.1);
+    ASSERT_TRUE(w.tap("Canvas/MainMenu/SettingsButton"));
+    w.s().frame();
+    chosen(menu, "Off");
+    ASSERT_TRUE(w.tap(menu + "Sae"));
+    w.s().frame();
+    EXPECT_EQ(w.store().getInt(TwinLevers::kStoreKey, -1), TwinLevers::Sae);
+    chosen(menu, "Sae");
+
+    w.restart("Gameplay");
+    w.s().runSeconds(2.5);
+    EXPECT_TRUE(w.active(sticks + "LeftLever"));
+    EXPECT_EQ(w.s().get<tv::UiText>(sticks + "LeftLever/Label").text, "SWING <>  BOOM ^v");
+    ASSERT_TRUE(w.tap("Canvas/HUD/GamePlay/PauseButton"));
+    ASSERT_TRUE(w.tap("Overlay/Pause/Panel/Settings"));
+    w.s().frame();
+    chosen(play, "Sae");
+    ASSERT_TRUE(w.tap(play + "Iso"));
+    w.s().frame();
+    chosen(play, "Iso");
+    EXPECT_EQ(w.store().getInt(TwinLevers::kStoreKey, -1), TwinLevers::Iso);
+    EXPECT_EQ(w.s().get<tv::UiText>(sticks + "LeftLever/Label").text, "SWING <>  STICK ^v");
+    ASSERT_TRUE(w.tap(play + "Off"));
+    w.s().frame();
+    EXPECT_FALSE(w.s().object(sticks + "LeftLever").activeInHierarchy());
 }
 
 }  // namespace
