@@ -5,6 +5,7 @@
 #include "level/LevelManager.h"
 #include "level/saveposition.h"
 #include "level/updateHand.h"
+#include "level/WatchDemo.h"
 #include "shell/LevelPickerList.h"
 
 void registerLevelTypes(tv::ReflectionRegistry& reg) {
@@ -14,4 +15,5 @@ void registerLevelTypes(tv::ReflectionRegistry& reg) {
     GameManager::registerType(reg);
     updateHand::registerType(reg);
     FirstRunHint::registerType(reg);
+    WatchDemo::registerType(reg);
 }
