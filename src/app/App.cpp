@@ -11,6 +11,7 @@
 #include "app/RegisterAll.h"
 #include "app/StateDump.h"
 #include "platform/core/BoundedRead.h"
+#include "level/DemoPlayback.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputRecording.h"
@@ -132,6 +133,9 @@ int runApp(const AppOptions& options) {
             last = now;
             if (dt > 0.1f) dt = 0.1f;  // a hitch (window drag) is not a leap of game time
         }
+        // A level demo replays each frame at the time step it was recorded with.
+        if (auto* demo = DemoPlayback::of(rt))
+            if (auto demoDt = demo->frameTime()) dt = *demoDt;
         rt.frame(dt);
         if (rt.quitRequested()) break;
         if (recorder && recorder->failed()) break;  // a recording with holes is no recording

@@ -6,8 +6,10 @@
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/GamepadDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/GamepadControls.h"
 #include "platform/input/TouchControls.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OutsideServices.h"
@@ -44,6 +46,8 @@ void addEngineSubsystems(tv::Runtime& rt) {
         (*rs)->onQualityStepDown([&rt](int level) { qualitySteppedDown(rt, level); });
         rt.add(std::move(*rs));
     }
+    // Game controllers come with a window (SDL's video and event pump); polled after it.
+    if (!render.headless) rt.add(std::make_unique<tv::GamepadDevice>(rt));
 
     // --- UI toolkit and touch-control layer (platform/ui, platform/input) ---
     // UiSystem hands pointer and finger events to the canvases, then TouchControls feeds the
@@ -51,6 +55,8 @@ void addEngineSubsystems(tv::Runtime& rt) {
     // Both poll after the window's devices; the UI's overlay is handed to the renderer.
     tv::UiSystem::install(rt);
     tv::TouchControls::install(rt);
+    // A game controller holds the same keys, from content/input/gamepad.json.
+    tv::GamepadControls::install(rt);
     // --- end UI ---
 
     rt.add(std::make_unique<tv::AudioSystem>(rt));

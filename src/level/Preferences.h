@@ -34,6 +34,9 @@ public:
 
     // Tests only: forget the shared record so the next Instance() loads from the current store.
     static void ResetInstanceForTests() { _instance.reset(); }
+    // The store in force was swapped (a demo plays on a store of its own, then gives the
+    // player's back): the next Instance() reads the one in force.
+    static void ReadAfresh() { _instance.reset(); }
 
 private:
     Preferences() = default;

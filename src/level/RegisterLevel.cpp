@@ -8,6 +8,7 @@
 #include "level/saveposition.h"
 #include "level/updateHand.h"
 #include "level/LevelPickerList.h"
+#include "level/WatchDemo.h"
 
 void registerLevelTypes(tv::ReflectionRegistry& reg) {
     LevelManager::registerType(reg);
@@ -18,4 +19,5 @@ void registerLevelTypes(tv::ReflectionRegistry& reg) {
     FirstRunHint::registerType(reg);
     BlackScreenHandler::registerType(reg);
     ControlSetChooser::registerType(reg);
+    WatchDemo::registerType(reg);
 }

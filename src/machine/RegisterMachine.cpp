@@ -10,6 +10,7 @@
 #include "machine/RearArron.h"
 #include "machine/SteerKeys.h"
 #include "machine/Ticks.h"
+#include "machine/TwinLevers.h"
 #include "machine/WheelMover.h"
 #include "machine/editSteer.h"
 
@@ -26,4 +27,5 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     CameraOrbitEx::registerType(reg);
     KeyPressPaused::registerType(reg);
     SteerKeys::registerType(reg);
+    TwinLevers::registerType(reg);
 }

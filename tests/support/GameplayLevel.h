@@ -13,6 +13,7 @@
 #include "level/GameManager.h"
 #include "platform/prefs/PrefsStore.h"
 #include "level/Preferences.h"
+#include "support/DemoRecording.h"
 #include "support/HeadlessScene.h"
 
 namespace ewtest {
@@ -69,6 +70,11 @@ struct GameplayLevel {
         p.setFloat("rz", 0);
         Preferences::ResetInstanceForTests();
         GameManager::completelevelcheck = false;
+        LevelDemo start;
+        start.level = n;
+        start.unlocked = std::min(n, 12);
+        start.spawn = spawn;
+        tvtest::recordDemoIfAsked(s, start);
         s.load("content/scenes/Gameplay.json");
         s.frame();
         root = s.object("Levels/" + levelName(n)).transform().position();

@@ -292,6 +292,14 @@ void Runtime::setFocus(bool focused) {
 
 void Runtime::removeInputDevice(InputDevice* device) { std::erase(devices_, device); }
 
+void Runtime::restartClock() {
+    time_.time_ = 0;
+    time_.unscaledTime_ = 0;
+    time_.fixedTime_ = 0;
+    time_.fixedAccumulator_ = 0;
+    time_.frameCount_ = 0;
+}
+
 void Runtime::requestQuit() { quitRequested_ = true; }
 
 void Runtime::shutdown() {

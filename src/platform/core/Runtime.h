@@ -105,6 +105,11 @@ public:
     void setReplay(InputDevice* replay) { replay_ = replay; }
     void setInputRecorder(std::function<void(const InputFrame&)> recorder) { recorder_ = std::move(recorder); }
 
+    // Game time, unscaled time, the fixed-step clock and its phase and the frame count start
+    // again from zero, as in a fresh run: a replay recorded from a fresh run then meets its
+    // fixed steps and timers on the same frames.
+    void restartClock();
+
     void setFocus(bool focused);
     void requestQuit();  // delivers onApplicationQuit once at the frame's end; the loop then ends
     // End of a run that did not quit by itself (--frames ran out): delivers quit now.

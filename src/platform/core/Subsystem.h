@@ -15,8 +15,10 @@ class SceneObject;
 enum class SubsystemSlot {
     Physics,        // fixedStep: steps the Bullet world, then delivers trigger enter/stay/exit
     Render,         // poll: window events first; render: draws the frame (headless: nothing)
+    Gamepad,        // no hook of its own: SDL's game controllers, read as an input device after the window
     Ui,             // poll: the one dispatcher of pointers and fingers; preRender: layout, overlay
     TouchControls,  // poll: on-screen controls, the wheel and the keyboard map feed virtual input
+    GamepadControls,  // poll: a controller's buttons and sticks feed the same virtual input
     Audio,          // audio: listener, sources, global pause
     Services,       // preRender: the ad network's timers and overlay, analytics, attribution
     WebLinks,       // no hook: opens validated https pages when asked

@@ -33,11 +33,23 @@ struct PointerEvent {
     bool operator==(const PointerEvent&) const = default;
 };
 
+// The game controllers' state this frame, by the controller database's names: buttons
+// "a", "b", "x", "y", "back", "start", "leftshoulder", "rightshoulder", "dpup", "dpdown",
+// "dpleft", "dpright", ...; axes "leftx", "lefty", "rightx", "righty" (−1..1, +y pulled
+// toward the player) and "lefttrigger", "righttrigger" (0..1). Empty while none is connected.
+struct GamepadState {
+    std::vector<std::string> buttons;   // held, sorted
+    std::map<std::string, float> axes;  // only those off their rest
+    bool empty() const { return buttons.empty() && axes.empty(); }
+    bool operator==(const GamepadState&) const = default;
+};
+
 // What the devices said this frame: the recorder writes it, a replay reads it back.
 struct InputFrame {
     std::vector<int> keysHeld;              // virtual keys held by the keyboard
     std::map<std::string, float> axes;      // device axes (mouse motion, keyboard axes)
     std::vector<PointerEvent> pointers;     // in order of arrival
+    GamepadState pad;                       // every connected controller, merged
     bool operator==(const InputFrame&) const = default;
 };
 

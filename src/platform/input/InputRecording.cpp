@@ -35,6 +35,11 @@ json inputFrameToJson(const InputFrame& f, uint64_t index) {
     j["pointers"] = json::array();
     for (auto& p : f.pointers)
         j["pointers"].push_back({{"phase", phaseName(p.phase)}, {"id", p.id}, {"x", p.x}, {"y", p.y}, {"wheel", p.wheel}});
+    if (!f.pad.empty()) {
+        j["pad"]["buttons"] = f.pad.buttons;
+        j["pad"]["axes"] = json::object();
+        for (auto& [k, v] : f.pad.axes) j["pad"]["axes"][k] = v;
+    }
     return j;
 }
 
@@ -76,6 +81,24 @@ Result<InputFrame> inputFrameFromJson(const json& j) {
             for (auto [k, out] : {std::pair<const char*, float*>{"x", &e.x}, {"y", &e.y}, {"wheel", &e.wheel}})
                 if (p.contains(k) && !numberAsFloat(p[k], *out)) return fail(std::string("pointers.") + k + ": number too large");
             f.pointers.push_back(e);
+        }
+    }
+    if (j.contains("pad")) {
+        const json& pad = j["pad"];
+        if (!pad.is_object()) return fail("pad: expected object");
+        if (pad.contains("buttons")) {
+            if (!pad["buttons"].is_array()) return fail("pad.buttons: expected list");
+            for (auto& b : pad["buttons"]) {
+                if (!b.is_string()) return fail("pad.buttons: expected button names");
+                f.pad.buttons.push_back(b.get<std::string>());
+            }
+        }
+        if (pad.contains("axes")) {
+            if (!pad["axes"].is_object()) return fail("pad.axes: expected object");
+            for (auto it = pad["axes"].begin(); it != pad["axes"].end(); ++it) {
+                if (!it.value().is_number()) return fail("pad.axes." + it.key() + ": expected number");
+                f.pad.axes[it.key()] = it.value().get<float>();
+            }
         }
     }
     return f;
@@ -147,6 +170,7 @@ void ReplayDevice::poll(InputFrame& frame) {
     frame.keysHeld.insert(frame.keysHeld.end(), f.keysHeld.begin(), f.keysHeld.end());
     for (auto& [k, v] : f.axes) frame.axes[k] += v;
     frame.pointers.insert(frame.pointers.end(), f.pointers.begin(), f.pointers.end());
+    frame.pad = f.pad;
 }
 
 }  // namespace tv

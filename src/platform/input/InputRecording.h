@@ -1,5 +1,6 @@
 // input/InputRecording.h — record and replay of the device input, one JSON line per frame:
-// {"frame": N, "keys": [...], "axes": {...}, "pointers": [{"phase","id","x","y","wheel"}]}.
+// {"frame": N, "keys": [...], "axes": {...}, "pointers": [{"phase","id","x","y","wheel"}]},
+// plus "pad": {"buttons": [...], "axes": {...}} in frames where a game controller is held.
 // With a fixed frame time a replay reproduces a run exactly. A damaged file is refused with
 // one message naming its line; nothing is replayed from it.
 #pragma once

@@ -3,10 +3,12 @@
 #include "platform/input/AxisButton.h"
 #include "platform/input/HoldButton.h"
 #include "platform/input/LookArea.h"
+#include "platform/input/TouchStick.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/BackKey.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeysOverlay.h"
+#include "platform/ui/ControlsLayout.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/PointerEventTrigger.h"
 #include "platform/ui/ScreenMarker.h"
@@ -37,6 +39,8 @@ void registerUiTypes(ReflectionRegistry& reg) {
     PanelToggle::registerType(reg);
     BackKey::registerType(reg);
     KeysOverlay::registerType(reg);
+    TouchStick::registerType(reg);
+    ControlsLayout::registerType(reg);
     reg.section("canvas", "Canvas");
     reg.section("ui", "UiRect");
     reg.section("image", "UiImage");

@@ -24,6 +24,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
 #include "level/Preferences.h"
+#include "support/DemoRecording.h"
 #include "support/HeadlessScene.h"
 
 namespace sptest {
@@ -74,6 +75,12 @@ public:
                 *out << tv::inputFrameToJson(f, (*frame)++).dump() << "\n";
             });
         }
+        LevelDemo start;
+        start.level = level;
+        start.unlocked = unlocked;
+        start.spawn = spawnWorld;
+        start.heading = headingDeg;
+        tvtest::recordDemoIfAsked(s, start);
         s.load("content/scenes/Gameplay.json");
         machine = &s.object("Machine");
         run(2.5);  // settle on the wheels while the cover fades

@@ -1,0 +1,129 @@
+#include "level/DemoPlayback.h"
+
+#include <algorithm>
+
+#include "level/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/InputRecording.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/WindowInput.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UiSystem.h"
+#include "level/Preferences.h"
+
+DemoPlayback::DemoPlayback(tv::Runtime& runtime) : rt_(runtime) {}
+
+DemoPlayback::~DemoPlayback() {
+    // Ending mid-demo (the run quits): the scratch store goes with us; leave none in force
+    // rather than a dangling one (the player's is closed by its owner).
+    if (busy() && tv::PlayerPrefs::store() == scratch_.get()) tv::PlayerPrefs::setStore(nullptr);
+}
+
+DemoPlayback* DemoPlayback::of(tv::Runtime& runtime) { return runtime.get<DemoPlayback>(); }
+
+DemoPlayback& DemoPlayback::install(tv::Runtime& runtime) {
+    if (DemoPlayback* d = of(runtime)) return *d;
+    return runtime.add(std::make_unique<DemoPlayback>(runtime));
+}
+
+void DemoPlayback::useStore(tv::PrefsStore* store) {
+    tv::PlayerPrefs::setStore(store);
+    rt_.setPrefs(store);
+    // Class-wide state read from the store, or left by the level just played, starts afresh.
+    Preferences::ReadAfresh();
+    GameManager::completelevelcheck = false;
+}
+
+bool DemoPlayback::watch(int level, const std::string& scene) {
+    if (busy()) return false;
+    auto demo = LevelDemo::load(rt_.contentPath(LevelDemo::fileFor(level)));
+    if (!demo) {
+        tv::Log::warning("no demo to watch: " + demo.error().text());
+        return false;
+    }
+    auto replay = tv::ReplayDevice::fromText(demo->frames, LevelDemo::fileFor(level));
+    if (!replay) {
+        tv::Log::warning("no demo to watch: " + replay.error().text());
+        return false;
+    }
+    demo_ = std::move(*demo);
+    replay_ = std::move(*replay);
+    scratch_ = tv::PrefsStore::openInMemory();
+    demo_.seed(*scratch_);
+    playerStore_ = rt_.prefs();
+    scene_ = scene;
+    useStore(scratch_.get());
+    state_ = State::Loading;
+    rt_.scenes().loadScene(scene_);
+    tv::Log::info("watching the demo of level " + std::to_string(level));
+    return true;
+}
+
+void DemoPlayback::sceneActivated() {
+    if (state_ == State::Ending) {
+        useStore(playerStore_);
+        scratch_.reset();
+        replay_.reset();
+        state_ = State::Idle;
+        return;
+    }
+    if (state_ != State::Loading) return;
+    // The demo was recorded from a fresh run: the same clock, the same phase of fixed steps.
+    rt_.restartClock();
+    rt_.time().setTimeScale(1);
+    rt_.setReplay(replay_.get());
+    next_ = 0;
+    afterEnd_ = 0;
+    state_ = State::Playing;
+}
+
+std::optional<float> DemoPlayback::frameTime() const {
+    if (state_ != State::Playing || demo_.dts.empty()) return std::nullopt;
+    return demo_.dts[std::min(next_, demo_.dts.size() - 1)];
+}
+
+bool DemoPlayback::playerTouched() {
+    // The demo holds keys only, so a pointer going down on the UI is the player's own.
+    if (auto* ui = tv::UiSystem::of(rt_))
+        for (const auto& p : ui->framePointers())
+            if (p.phase == tv::PointerPhase::Down) return true;
+    // While the replay feeds the input the runtime does not read the window; look at it here
+    // (which also keeps its events flowing).
+    auto* render = rt_.get<tv::RenderSystem>();
+    tv::WindowInput* window = render ? render->windowInput() : nullptr;
+    if (!window) return false;
+    tv::InputFrame live;
+    window->poll(live);
+    for (const auto& p : live.pointers)
+        if (p.phase == tv::PointerPhase::Down) return true;
+    return !live.keysHeld.empty();
+}
+
+void DemoPlayback::poll(tv::Input&) {
+    if (state_ != State::Playing) return;
+    if (playerTouched()) {
+        stop();
+        return;
+    }
+    // Past the last frame the level plays on without input for a moment, so the player
+    // sees how it ends.
+    if (next_ >= demo_.dts.size()) {
+        if (++afterEnd_ * demo_.dts.back() >= kLingerSeconds) stop();
+        return;
+    }
+    ++next_;
+}
+
+void DemoPlayback::stop() {
+    if (state_ == State::Idle || state_ == State::Ending) return;
+    rt_.setReplay(nullptr);
+    state_ = State::Ending;
+    // Through the loading screen: the demo's scene comes down while its own store is still
+    // in force (what it writes as it goes is not the player's); the player's comes back
+    // before the gameplay scene loads again at the player's own start.
+    rt_.scenes().loadScene(kLoadingScene);
+    tv::Log::info("demo over after " + std::to_string(next_) + " of " + std::to_string(demo_.dts.size()) + " frames");
+}

@@ -1,0 +1,60 @@
+// level/DemoPlayback.h — "watch how": plays a shipped level demo (LevelDemo) in the running
+// game. watch() puts the player's store aside for a scratch one seeded with the level's
+// start and reloads the gameplay scene; when it is active the clock restarts as in a fresh
+// run and the replay device feeds the demo's frames, each frame at the time step it was
+// recorded with (the app's loop asks frameTime()). Any touch, click or key of the player, or
+// the demo's end (and a few seconds more), stops it: through the loading screen the player's
+// store comes back untouched (nothing the demo won is kept) and the gameplay scene loads
+// again at the player's own start.
+// Does not draw the banner: WatchDemo shows it while playing() holds.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "level/LevelDemo.h"
+#include "platform/core/Subsystem.h"
+
+namespace tv {
+class Runtime;
+class PrefsStore;
+class ReplayDevice;
+}  // namespace tv
+
+class DemoPlayback : public tv::Subsystem {
+public:
+    explicit DemoPlayback(tv::Runtime& runtime);
+    ~DemoPlayback() override;
+    static DemoPlayback& install(tv::Runtime& runtime);
+    static DemoPlayback* of(tv::Runtime& runtime);
+
+    // Starts the demo of `level` (content/demos); false, with one log line, when it has none
+    // or it is damaged. `scene` is the gameplay scene to reload.
+    bool watch(int level, const std::string& scene);
+    void stop();
+    bool playing() const { return state_ == State::Playing; }  // the DEMO banner shows
+    bool busy() const { return state_ != State::Idle; }
+
+    // The time step the next frame must take while a demo plays.
+    std::optional<float> frameTime() const;
+
+    void poll(tv::Input& input) override;
+    void sceneActivated() override;
+
+private:
+    enum class State { Idle, Loading, Playing, Ending };
+    static constexpr float kLingerSeconds = 3;              // after the demo's last frame
+    static constexpr const char* kLoadingScene = "LoadingScene";
+    void useStore(tv::PrefsStore* store);
+    bool playerTouched();
+
+    tv::Runtime& rt_;
+    State state_ = State::Idle;
+    LevelDemo demo_;
+    std::unique_ptr<tv::ReplayDevice> replay_;
+    std::unique_ptr<tv::PrefsStore> scratch_;
+    tv::PrefsStore* playerStore_ = nullptr;
+    std::string scene_;
+    size_t next_ = 0;      // frames fed so far
+    size_t afterEnd_ = 0;  // frames since the last one
+};
