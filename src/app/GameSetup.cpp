@@ -19,6 +19,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/ScreenNotice.h"
 #include "platform/ui/UiSystem.h"
+#include "level/DemoPlayback.h"
 #include "level/Preferences.h"
 #include "shell/FullscreenSetting.h"
 #include "shell/SettingControll.h"
@@ -61,6 +62,8 @@ void addEngineSubsystems(tv::Runtime& rt) {
 
     rt.add(std::make_unique<tv::AudioSystem>(rt));
     tv::ScreenNotice::install(rt);
+    // The game's own: the briefing's WATCH button plays a level demo through it.
+    DemoPlayback::install(rt);
 }
 
 void qualitySteppedDown(tv::Runtime& rt, int level) {

@@ -26,7 +26,7 @@ DemoPlayback* DemoPlayback::of(tv::Runtime& runtime) { return runtime.get<DemoPl
 
 DemoPlayback& DemoPlayback::install(tv::Runtime& runtime) {
     if (DemoPlayback* d = of(runtime)) return *d;
-    return runtime.add(std::make_unique<DemoPlayback>(runtime));
+    return runtime.install(std::make_unique<DemoPlayback>(runtime));
 }
 
 void DemoPlayback::useStore(tv::PrefsStore* store) {

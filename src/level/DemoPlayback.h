@@ -23,9 +23,11 @@ class ReplayDevice;
 
 class DemoPlayback : public tv::Subsystem {
 public:
+    static constexpr tv::SubsystemSlot kSlot = tv::SubsystemSlot::Demo;
     explicit DemoPlayback(tv::Runtime& runtime);
     ~DemoPlayback() override;
-    static DemoPlayback& install(tv::Runtime& runtime);
+    static DemoPlayback& install(tv::Runtime& runtime);  // at set-up
+
     static DemoPlayback* of(tv::Runtime& runtime);
 
     // Starts the demo of `level` (content/demos); false, with one log line, when it has none

@@ -33,5 +33,6 @@ void WatchDemo::update() {
 }
 
 void WatchDemo::btnWatch() {
-    DemoPlayback::install(runtime()).watch(Preferences::Instance().Level(), runtime().scenes().activeSceneName());
+    if (DemoPlayback* demo = DemoPlayback::of(runtime()))
+        demo->watch(Preferences::Instance().Level(), runtime().scenes().activeSceneName());
 }

@@ -12,7 +12,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiSystem.h"
 #include "level/Preferences.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 
 namespace {
 

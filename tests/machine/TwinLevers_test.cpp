@@ -16,7 +16,7 @@
 #include "platform/input/TouchStick.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 #include "support/HeadlessScene.h"
 
 namespace {

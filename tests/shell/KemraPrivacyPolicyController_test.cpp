@@ -4,7 +4,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/ServiceConfig.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 
 namespace {
 

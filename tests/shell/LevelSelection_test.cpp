@@ -10,7 +10,7 @@
 #include "platform/ui/UiImage.h"
 #include "shell/LevelSelection.h"
 #include "level/Preferences.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 #include "support/HeadlessScene.h"
 
 namespace {

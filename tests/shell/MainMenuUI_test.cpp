@@ -8,7 +8,7 @@
 #include "platform/services/ServiceConfig.h"
 #include "shell/MainMenuUI.h"
 #include "level/Preferences.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 
 namespace {
 

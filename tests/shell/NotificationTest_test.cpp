@@ -4,7 +4,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/services/LocalNotifications.h"
 #include "shell/NotificationTest.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
 #include "shell/FullscreenSetting.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 
 namespace {
 

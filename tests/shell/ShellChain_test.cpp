@@ -6,7 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/scene/SceneManager.h"
 #include "level/Preferences.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 #include "shell/LoadingScene.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 #include "support/HeadlessScene.h"
 #include "tasks/special/MissionUI.h"
 

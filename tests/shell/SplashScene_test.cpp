@@ -3,7 +3,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/ui/BusyIndicator.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/ui/ControlsLayout.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 #include "support/HeadlessScene.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ShellWorld.h"
+#include "support/ShellWorld.h"
 
 #include <unistd.h>
 
