@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/core/Runtime.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/input/TouchControls.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OutsideServices.h"
@@ -32,6 +33,7 @@ void addEngineSubsystems(tv::Runtime& rt) {
         rs = tv::RenderSystem::create(rt, render);
     }
     if (rs) rt.add(std::move(*rs));
+    rt.add(std::make_unique<tv::ParticleSystem>(rt));  // dust and splashes; steps headless too
 
     // --- UI toolkit and touch-control layer (platform/ui, platform/input) ---
     // UiSystem hands pointer and finger events to the canvases, then TouchControls feeds the

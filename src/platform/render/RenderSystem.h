@@ -13,6 +13,7 @@
 // benchmarks, but render() draws nothing and screenshots fail.
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     // The UI's triangles, drawn over the 3D view every frame until replaced (nullptr: none).
     // The overlay must live until replaced or until this system goes.
     void setOverlay(const Overlay2D* overlay) { overlay_ = overlay; }
+    // This frame's particle billboards (the particle system hands them over before render);
+    // they must live until replaced.
+    void setBillboards(std::span<const Billboard> billboards) { billboards_ = billboards; }
     // Runtime quality level: 0 low, 3 medium, 5 high (Quality.h); takes effect next frame.
     void setQuality(int level);
     int quality() const { return quality_.level; }
@@ -135,6 +139,7 @@ private:
     QualityPreset quality_ = tv::qualityPreset(kQualityMedium);
     glm::ivec2 headlessSize_{1280, 720};
     const Overlay2D* overlay_ = nullptr;
+    std::span<const Billboard> billboards_;
     bool drewFrame_ = false;
 
     std::vector<MeshRenderer*> renderers_;

@@ -46,12 +46,15 @@ Result<void> Renderer::init(const RendererDesc& desc) {
     auto sky = ShaderProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     if (sky) sky_ = std::move(*sky);
     else Log::error("render: " + sky.error().text() + "; no sky");
+    auto particle = ShaderProgram::build("particle", shaders::meshVertex(shaders::kParticleVertex), shaders::kParticleFragment);
+    if (particle) particle_ = std::move(*particle);
+    else Log::error("render: " + particle.error().text() + "; no particles");
     const ShaderProgram& p = lit_;
     litU_ = {p.uniform("uViewProj"),  p.uniform("uShadowViewProj"), p.uniform("uShadowNormalOffset"),
              p.uniform("uAlbedo"),    p.uniform("uShadowMap"),      p.uniform("uShadows"),
              p.uniform("uShadowTexel"), p.uniform("uSunDir"),       p.uniform("uSunColor"),
              p.uniform("uAmbientSky"), p.uniform("uAmbientGround"), p.uniform("uCameraPos"),
-             p.uniform("uFogColor"),  p.uniform("uFogRange")};
+             p.uniform("uFogColor"),  p.uniform("uFogRange"),      p.uniform("uGround")};
     glUseProgram(lit_.id());
     glUniform1i(litU_.albedo, 0);
     glUniform1i(litU_.shadowMap, 1);
@@ -59,6 +62,7 @@ Result<void> Renderer::init(const RendererDesc& desc) {
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
+    makeQuad();
     textures_ = std::make_unique<TextureStore>(contentDir_);
     overlay_ = std::make_unique<OverlayPass>();
     targets_ = std::make_unique<RenderTargets>();
@@ -74,6 +78,32 @@ Renderer::~Renderer() {
     }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteBuffers(1, &quadEbo_);
+}
+
+void Renderer::makeQuad() {
+    const MeshVertex corners[4] = {{{-0.5f, -0.5f, 0}, {0, 0, -1}, {0, 0}},
+                                   {{0.5f, -0.5f, 0}, {0, 0, -1}, {1, 0}},
+                                   {{0.5f, 0.5f, 0}, {0, 0, -1}, {1, 1}},
+                                   {{-0.5f, 0.5f, 0}, {0, 0, -1}, {0, 1}}};
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glGenBuffers(1, &quadEbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    for (GLuint a = 3; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
 }
 
 // ---- meshes and instances ----
@@ -152,6 +182,7 @@ void Renderer::drawBatches(const std::vector<DrawBatch>& batches, const MeshLibr
         if (bindTextures && b.texture != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures_->glTexture(b.texture));
+            if (!plain_) glUniform1i(litU_.ground, textures_->isGround(b.texture) ? 1 : 0);
             boundTexture = b.texture;
         }
         if (int f = b.mirrored ? 1 : 0; f != front) {
@@ -204,6 +235,9 @@ void Renderer::skyPass(const RenderFrame& frame) {
     glUniform3fv(sky_.uniform("uSkyGround"), 1, &frame.env.skyGround[0]);
     glUniform3fv(sky_.uniform("uSunDir"), 1, &frame.sun.direction[0]);
     glUniform3fv(sky_.uniform("uSunGlow"), 1, &glow[0]);
+    // Low quality keeps the plain gradient: the clouds' noise is the sky's only real cost.
+    glUniform1i(sky_.uniform("uCloudOctaves"), quality_.level >= kQualityHigh ? 4 : quality_.level >= kQualityMedium ? 3 : 0);
+    glUniform1f(sky_.uniform("uCloudCover"), frame.env.cloudCover);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -212,6 +246,32 @@ void Renderer::skyPass(const RenderFrame& frame) {
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+}
+
+void Renderer::particlePass(const RenderFrame& frame) {
+    if (!particle_ || frame.particles.instanceCount == 0) return;
+    const Environment& env = frame.env;
+    glm::vec3 sun = frame.sun.present ? toLinear(frame.sun.color) * frame.sun.intensity : glm::vec3(0);
+    // Dust scatters light: half the sun from any side, plus the sky and ground ambient.
+    glm::vec3 light = sun * 0.55f + (toLinear(env.ambientSky) + toLinear(env.ambientGround)) * 0.5f * env.ambientIntensity;
+    glm::vec3 fogColor = toLinear(env.fogColor);
+    glm::vec2 fogRange = env.fog ? glm::vec2(env.fogStart, env.fogEnd) : glm::vec2(1, 0);
+    glUseProgram(particle_.id());
+    glUniformMatrix4fv(particle_.uniform("uViewProj"), 1, GL_FALSE, &frame.viewProj[0][0]);
+    glUniform3fv(particle_.uniform("uCameraPos"), 1, &frame.cameraPosition[0]);
+    glUniform3fv(particle_.uniform("uLight"), 1, &light[0]);
+    glUniform3fv(particle_.uniform("uFogColor"), 1, &fogColor[0]);
+    glUniform2fv(particle_.uniform("uFogRange"), 1, &fogRange[0]);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(quadVao_);
+    pointInstances(frame.particles.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(frame.particles.instanceCount));
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
@@ -265,6 +325,7 @@ void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    if (!plain_) particlePass(frame);
 }
 
 void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D* overlay, glm::ivec2 window) {

@@ -146,10 +146,21 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;     // linear
 uniform vec2 uFogRange;     // start, end in metres; start >= end means no fog
+uniform bool uGround;       // a ground texture: hide its repeat
 layout(location = 0) out vec4 oColor;
 
 vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
 vec3 toSrgb(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+
+// A second sample of the same texture, turned and scaled by an odd factor, blended over the
+// first, and a slow brightness drift across the field from a very coarse third sample: the
+// tiles no longer line up into a visible grid.
+vec4 groundAlbedo(vec2 uv) {
+    vec4 a = texture(uAlbedo, uv);
+    vec4 b = texture(uAlbedo, mat2(0.8, -0.6, 0.6, 0.8) * uv * 0.43 + vec2(0.31, 0.67));
+    float drift = dot(texture(uAlbedo, vWorldPos.xz * 0.0113 + vec2(0.5)).rgb, vec3(0.33));
+    return vec4(mix(a.rgb, b.rgb, 0.45) * mix(0.82, 1.2, smoothstep(0.04, 0.3, drift)), a.a);
+}
 
 float sunVisibility() {
     if (!uShadows) return 1.0;
@@ -167,7 +178,7 @@ float sunVisibility() {
 }
 
 void main() {
-    vec4 tex = texture(uAlbedo, vUV);
+    vec4 tex = uGround ? groundAlbedo(vUV) : texture(uAlbedo, vUV);
     vec3 albedo = toLinear(vColor.rgb) * tex.rgb;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -233,7 +244,17 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunGlow;     // sRGB, black without a sun
+uniform int uCloudOctaves; // 0: no clouds (low quality)
+uniform float uCloudCover; // 0 clear .. 1 overcast
 layout(location = 0) out vec4 oColor;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+
 void main() {
     vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(w.xyz / w.w - uCameraPos);
@@ -243,8 +264,71 @@ void main() {
     else
         color = mix(uSkyHorizon, uSkyGround, sqrt(min(-dir.y * 5.0, 1.0)));
     float s = max(dot(dir, -uSunDir), 0.0);
-    color += uSunGlow * (pow(s, 900.0) * 1.2 + pow(s, 24.0) * 0.25);
+    // A hard-edged disc (about 1.3 degrees across) in a wide, soft glow.
+    float disc = smoothstep(0.99970, 0.99985, s);
+    color += uSunGlow * (pow(s, 48.0) * 0.22 + pow(s, 6.0) * 0.08);
+    color = mix(color, vec3(1.0, 0.97, 0.88), disc * min(length(uSunGlow), 1.0));
+    if (uCloudOctaves > 0 && dir.y > 0.0) {
+        // One cloud layer overhead, seen flattened toward the horizon, where it fades out.
+        vec2 p = dir.xz / (dir.y + 0.15) * 1.3 + vec2(3.7, 1.9);
+        float n = 0.0, amp = 0.5, norm = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uCloudOctaves) break;
+            n += amp * noise(p);
+            norm += amp;
+            p = p * 2.07 + vec2(17.3, 9.1);
+            amp *= 0.5;
+        }
+        n /= norm;
+        float cover = smoothstep(0.78 - 0.35 * uCloudCover, 0.98 - 0.3 * uCloudCover, n) * smoothstep(0.02, 0.3, dir.y);
+        vec3 lit = mix(vec3(1.0), uSkyHorizon, 0.18) + uSunGlow * 0.08 * pow(s, 4.0);
+        color = mix(color, lit * (0.92 + 0.08 * n), cover * 0.9);
+    }
     oColor = vec4(color, 1.0);
+}
+
+
+)";
+
+// Camera-facing quads from the instance buffer: column 0 and 1 of the instance matrix are the
+// quad's right and up edges (size and spin applied), column 3 its centre; uv.z seeds the outline.
+const char* const kParticleVertex = R"(
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+out vec2 vCorner;
+out vec4 vColor;
+out float vSeed;
+out float vDistance;
+void main() {
+    vec3 world = aModel3.xyz + aModel0.xyz * aPosition.x + aModel1.xyz * aPosition.y;
+    vCorner = aPosition.xy * 2.0;
+    vColor = aColor;
+    vSeed = aUVTransform.z;
+    vDistance = length(world - uCameraPos);
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+precision highp float;
+in vec2 vCorner;
+in vec4 vColor;
+in float vSeed;
+in float vDistance;
+uniform vec3 uLight;      // linear: sun and ambient as a puff of dust sees them
+uniform vec3 uFogColor;   // linear
+uniform vec2 uFogRange;
+layout(location = 0) out vec4 oColor;
+void main() {
+    float r = length(vCorner);
+    float a = atan(vCorner.y, vCorner.x);
+    // A lumpy round outline, different for each particle, with a soft rim.
+    float edge = 1.0 - 0.16 * (0.5 + 0.5 * sin(a * 3.0 + vSeed * 6.283)) - 0.08 * (0.5 + 0.5 * sin(a * 5.0 + vSeed * 17.0));
+    float alpha = 1.0 - smoothstep(edge * 0.3, edge, r);
+    vec3 color = pow(vColor.rgb, vec3(2.2)) * uLight;
+    if (uFogRange.y > uFogRange.x)
+        color = mix(color, uFogColor, clamp((vDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0));
+    oColor = vec4(pow(color, vec3(1.0 / 2.2)), vColor.a * alpha);
 }
 )";
 

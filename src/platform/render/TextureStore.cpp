@@ -113,6 +113,10 @@ uint32_t TextureStore::forPath(const std::string& rel) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
             stbi_image_free(px);
             id = add(t);
+            if (rel.rfind("textures/ground/", 0) == 0) {
+                ground_.resize(textures_.size(), false);
+                ground_[id] = true;
+            }
         }
     }
     byPath_[rel] = id;
