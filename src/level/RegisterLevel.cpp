@@ -1,6 +1,7 @@
 #include "level/RegisterLevel.h"
 
 #include "level/GameManager.h"
+#include "level/JobBarLabel.h"
 #include "level/LevelManager.h"
 #include "level/saveposition.h"
 #include "level/updateHand.h"
@@ -12,4 +13,5 @@ void registerLevelTypes(tv::ReflectionRegistry& reg) {
     saveposition::registerType(reg);
     GameManager::registerType(reg);
     updateHand::registerType(reg);
+    JobBarLabel::registerType(reg);
 }

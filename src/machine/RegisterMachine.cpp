@@ -1,5 +1,6 @@
 #include "machine/RegisterMachine.h"
 
+#include "machine/BucketAim.h"
 #include "machine/Cabin.h"
 #include "machine/CameraOrbitEx.h"
 #include "machine/CarControllerEX.h"
@@ -25,4 +26,5 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     Cabin::registerType(reg);
     CameraOrbitEx::registerType(reg);
     KeyPressPaused::registerType(reg);
+    BucketAim::registerType(reg);
 }
