@@ -1,7 +1,8 @@
 // tools/make_textures.cpp — paints the site's surface textures and writes them as PNG files
 // into content/textures/, or into the folder given as the argument. Every picture is made here
 // from tiling value noise and scattered cells with a fixed seed, so a run gives the same bytes
-// each time. Ground textures (textures/ground/) tile seamlessly: the noise lattice wraps at the
+// each time. The sky's cloud cover is one of them (textures/sky/clouds.png): a sampled picture
+// costs the software renderer far less per pixel than noise worked out in the shader. Ground textures (textures/ground/) tile seamlessly: the noise lattice wraps at the
 // picture's edge, and the lit shader blends a second, rotated sample of them so a repeat is
 // hard to spot across a wide field.
 #include <algorithm>
@@ -183,6 +184,13 @@ Rgb sheet(float u, float v) {
     return mix(c, Rgb{0.60f, 0.56f, 0.50f}, std::clamp((dirtiness - 0.55f) * 1.5f, 0.0f, 1.0f) * (1 - v) * 0.7f);
 }
 
+// Soft cloud cover for the sky: broad puffs with finer edges; brightness is cover.
+Rgb clouds(float u, float v) {
+    float n = fbm(u, v, 4, 5, 91);
+    float c = std::clamp((n - 0.42f) * 2.4f, 0.0f, 1.0f);
+    return {c, c, c};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,10 +202,11 @@ int main(int argc, char** argv) {
     const Picture pictures[] = {
         {"ground/grass.png", grass},       {"ground/dirt.png", dirt},       {"ground/gravel.png", gravel},
         {"ground/tarmac.png", tarmac},     {"ground/concrete.png", concrete}, {"rock.png", rock},
-        {"planks.png", planks},            {"sheet.png", sheet},
+        {"planks.png", planks},            {"sheet.png", sheet},            {"sky/clouds.png", clouds},
     };
     std::error_code ec;
     std::filesystem::create_directories(folder + "/ground", ec);
+    std::filesystem::create_directories(folder + "/sky", ec);
     for (const Picture& p : pictures)
         if (!write(folder + "/" + p.name, p.paint)) return 1;
     std::printf("make_textures: %zu pictures in %s\n", std::size(pictures), folder.c_str());

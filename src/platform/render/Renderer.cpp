@@ -64,6 +64,7 @@ Result<void> Renderer::init(const RendererDesc& desc) {
     glGenVertexArrays(1, &emptyVao_);
     makeQuad();
     textures_ = std::make_unique<TextureStore>(contentDir_);
+    cloudTexture_ = textures_->forPath("textures/sky/clouds.png");
     overlay_ = std::make_unique<OverlayPass>();
     targets_ = std::make_unique<RenderTargets>();
     stats_.plainShader = plain_;
@@ -182,7 +183,7 @@ void Renderer::drawBatches(const std::vector<DrawBatch>& batches, const MeshLibr
         if (bindTextures && b.texture != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures_->glTexture(b.texture));
-            if (!plain_) glUniform1i(litU_.ground, textures_->isGround(b.texture) ? 1 : 0);
+            if (!plain_) glUniform1i(litU_.ground, textures_->isGround(b.texture) ? groundLevel_ : 0);
             boundTexture = b.texture;
         }
         if (int f = b.mirrored ? 1 : 0; f != front) {
@@ -235,9 +236,13 @@ void Renderer::skyPass(const RenderFrame& frame) {
     glUniform3fv(sky_.uniform("uSkyGround"), 1, &frame.env.skyGround[0]);
     glUniform3fv(sky_.uniform("uSunDir"), 1, &frame.sun.direction[0]);
     glUniform3fv(sky_.uniform("uSunGlow"), 1, &glow[0]);
-    // Low quality keeps the plain gradient: the clouds' noise is the sky's only real cost.
-    glUniform1i(sky_.uniform("uCloudOctaves"), quality_.level >= kQualityHigh ? 4 : quality_.level >= kQualityMedium ? 3 : 0);
+    // Low quality keeps the plain gradient; high adds a finer layer of cloud.
+    glUniform1i(sky_.uniform("uCloudLayers"), quality_.level >= kQualityHigh ? 2 : quality_.level >= kQualityMedium ? 1 : 0);
     glUniform1f(sky_.uniform("uCloudCover"), frame.env.cloudCover);
+    glUniform1i(sky_.uniform("uClouds"), 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, textures_->glTexture(cloudTexture_));
+    glActiveTexture(GL_TEXTURE0);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -314,6 +319,8 @@ void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
     glBindTexture(GL_TEXTURE_2D, targets_->shadowTexture());
     glActiveTexture(GL_TEXTURE0);
 
+    // How ground textures are read at this quality (groundAlbedo in the lit shader).
+    groundLevel_ = quality_.level >= kQualityHigh ? 3 : quality_.level >= kQualityMedium ? 2 : 1;
     drawBatches(frame.opaque, lib, true, false);
     if (frame.drawSky) skyPass(frame);
     if (!frame.transparent.empty()) {
@@ -340,6 +347,7 @@ void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D*
         meshes_.erase(it);
     }
     targets_->fit(window, quality_);
+    textures_->setTrilinear(quality_.level >= kQualityHigh);
     stats_.sceneSize = targets_->sceneSize();
     stats_.samples = targets_->samples();
     uploadInstances(frame);

@@ -92,6 +92,8 @@ private:
     std::unique_ptr<OverlayPass> overlay_;
     ShaderProgram lit_, depth_, sky_, particle_;
     bool plain_ = false;
+    int groundLevel_ = 1;         // how this frame breaks up ground tiling (uGround)
+    uint32_t cloudTexture_ = 0;   // the sky's cloud cover
     LitUniforms litU_{};
     std::unordered_map<uint32_t, GpuMesh> meshes_;
     unsigned instanceVbo_ = 0;

@@ -146,20 +146,31 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;     // linear
 uniform vec2 uFogRange;     // start, end in metres; start >= end means no fog
-uniform bool uGround;       // a ground texture: hide its repeat
+uniform int uGround;        // 0 not ground; 1 low, 2 medium, 3 high quality (groundAlbedo)
 layout(location = 0) out vec4 oColor;
 
 vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
 vec3 toSrgb(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
 
-// A second sample of the same texture, turned and scaled by an odd factor, blended over the
-// first, and a slow brightness drift across the field from a very coarse third sample: the
-// tiles no longer line up into a visible grid.
+// Ground textures are stored as authored (sRGB) and squared here (gamma 2). High quality
+// blends a second sample, turned and scaled by an odd factor; medium and high drift the
+// brightness across the field with two crossing smoothed triangle waves of the world position
+// (a software renderer pays far more for sines); low reads only the texture's smallest mip
+// level, its average colour, for the price of an untextured surface.
+float wave(float x) {
+    float t = abs(fract(x) - 0.5) * 2.0;
+    return t * t * (3.0 - 2.0 * t);
+}
 vec4 groundAlbedo(vec2 uv) {
+    if (uGround == 1) {
+        vec4 m = textureLod(uAlbedo, uv, 12.0);
+        return vec4(m.rgb * m.rgb, m.a);
+    }
     vec4 a = texture(uAlbedo, uv);
-    vec4 b = texture(uAlbedo, mat2(0.8, -0.6, 0.6, 0.8) * uv * 0.43 + vec2(0.31, 0.67));
-    float drift = dot(texture(uAlbedo, vWorldPos.xz * 0.0113 + vec2(0.5)).rgb, vec3(0.33));
-    return vec4(mix(a.rgb, b.rgb, 0.45) * mix(0.82, 1.2, smoothstep(0.04, 0.3, drift)), a.a);
+    if (uGround > 2) a.rgb = mix(a.rgb, texture(uAlbedo, mat2(0.8, -0.6, 0.6, 0.8) * uv * 0.43 + vec2(0.31, 0.67)).rgb, 0.45);
+    vec2 w = vWorldPos.xz;
+    float drift = wave(w.x * 0.0071 + w.y * 0.0023) + wave(w.y * 0.0083 - w.x * 0.0031) - 1.0;
+    return vec4(a.rgb * a.rgb * (1.0 + 0.18 * drift), a.a);
 }
 
 float sunVisibility() {
@@ -178,7 +189,7 @@ float sunVisibility() {
 }
 
 void main() {
-    vec4 tex = uGround ? groundAlbedo(vUV) : texture(uAlbedo, vUV);
+    vec4 tex = uGround > 0 ? groundAlbedo(vUV) : texture(uAlbedo, vUV);
     vec3 albedo = toLinear(vColor.rgb) * tex.rgb;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -244,16 +255,10 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunGlow;     // sRGB, black without a sun
-uniform int uCloudOctaves; // 0: no clouds (low quality)
-uniform float uCloudCover; // 0 clear .. 1 overcast
+uniform int uCloudLayers;   // 0: no clouds (low quality), 1 or 2 samples of the cover
+uniform float uCloudCover;  // 0 clear .. 1 overcast
+uniform sampler2D uClouds;  // tiling cloud cover, brightness = cover
 layout(location = 0) out vec4 oColor;
-
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 
 void main() {
     vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -268,19 +273,12 @@ void main() {
     float disc = smoothstep(0.99970, 0.99985, s);
     color += uSunGlow * (pow(s, 48.0) * 0.22 + pow(s, 6.0) * 0.08);
     color = mix(color, vec3(1.0, 0.97, 0.88), disc * min(length(uSunGlow), 1.0));
-    if (uCloudOctaves > 0 && dir.y > 0.0) {
+    if (uCloudLayers > 0 && dir.y > 0.0) {
         // One cloud layer overhead, seen flattened toward the horizon, where it fades out.
-        vec2 p = dir.xz / (dir.y + 0.15) * 1.3 + vec2(3.7, 1.9);
-        float n = 0.0, amp = 0.5, norm = 0.0;
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uCloudOctaves) break;
-            n += amp * noise(p);
-            norm += amp;
-            p = p * 2.07 + vec2(17.3, 9.1);
-            amp *= 0.5;
-        }
-        n /= norm;
-        float cover = smoothstep(0.78 - 0.35 * uCloudCover, 0.98 - 0.3 * uCloudCover, n) * smoothstep(0.02, 0.3, dir.y);
+        vec2 p = dir.xz / (dir.y + 0.15) * 0.09 + vec2(0.37, 0.19);
+        float n = texture(uClouds, p).r;
+        if (uCloudLayers > 1) n = n * 0.7 + texture(uClouds, p * 2.3 + vec2(0.5, 0.1)).r * 0.3;
+        float cover = smoothstep(0.55 - 0.5 * uCloudCover, 1.0 - 0.4 * uCloudCover, n) * smoothstep(0.02, 0.3, dir.y);
         vec3 lit = mix(vec3(1.0), uSkyHorizon, 0.18) + uSunGlow * 0.08 * pow(s, 4.0);
         color = mix(color, lit * (0.92 + 0.08 * n), cover * 0.9);
     }
