@@ -275,10 +275,12 @@ void main() {
     color = mix(color, vec3(1.0, 0.97, 0.88), disc * min(length(uSunGlow), 1.0));
     if (uCloudLayers > 0 && dir.y > 0.0) {
         // One cloud layer overhead, seen flattened toward the horizon, where it fades out.
-        vec2 p = dir.xz / (dir.y + 0.15) * 0.09 + vec2(0.37, 0.19);
+        vec2 p = dir.xz / (dir.y + 0.15) * 0.22 + vec2(0.37, 0.19);
         float n = texture(uClouds, p).r;
         if (uCloudLayers > 1) n = n * 0.7 + texture(uClouds, p * 2.3 + vec2(0.5, 0.1)).r * 0.3;
-        float cover = smoothstep(0.55 - 0.5 * uCloudCover, 1.0 - 0.4 * uCloudCover, n) * smoothstep(0.02, 0.3, dir.y);
+        // The cover is read through the sRGB decode: 0.4 is a dense puff.
+        float lo = 0.16 * (1.0 - uCloudCover);
+        float cover = smoothstep(lo, lo + 0.28, n) * smoothstep(0.02, 0.3, dir.y);
         vec3 lit = mix(vec3(1.0), uSkyHorizon, 0.18) + uSunGlow * 0.08 * pow(s, 4.0);
         color = mix(color, lit * (0.92 + 0.08 * n), cover * 0.9);
     }
