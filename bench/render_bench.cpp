@@ -119,6 +119,7 @@ void BM_RenderSubmitBusiestLevel(benchmark::State& state) {
     state.counters["casters"] = f.stats.casters;
     state.counters["batches"] = f.stats.batches;
 }
-BENCHMARK(BM_RenderSubmitBusiestLevel)->Arg(8)->Unit(benchmark::kMicrosecond);
+// Level 10, the big wall, has the most parts of any level.
+BENCHMARK(BM_RenderSubmitBusiestLevel)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
