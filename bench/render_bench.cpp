@@ -1,8 +1,10 @@
 // The CPU half of a frame on a busy site: gather 2,000 mesh renderers' world matrices, cull
 // them against the camera and the sun's shadow volume, sort into batches and fill the
-// instance buffer the GL renderer uploads as it is. No GL: the GPU's time is not counted.
+// instance buffer the GL renderer uploads as it is; then the same on the shipped site at its
+// busiest level. No GL: the GPU's time is not counted.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,9 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneManager.h"
+#include "shell/Preferences.h"
+#include "support/HeadlessScene.h"
 
 namespace {
 
@@ -80,5 +85,41 @@ void BM_RenderSubmit(benchmark::State& state) {
     state.counters["batches"] = f.stats.batches;
 }
 BENCHMARK(BM_RenderSubmit)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The shipped site at its busiest level: the gameplay scene with that level's job, its props,
+// the yard and the haul roads, seen from the follow camera behind the machine at the level's
+// spawn while the machine drives. Same CPU work as above, on the real content.
+void BM_RenderSubmitBusiestLevel(benchmark::State& state) {
+    tv::Log::setEcho(false);
+    tvtest::HeadlessScene s;
+    s.prefs().setInt("level", static_cast<int>(state.range(0)));
+    s.prefs().setInt("levelUnlock", 13);
+    Preferences::ResetInstanceForTests();
+    // Through the content folder, so TARVOLIN_CONTENT can point the same binary at other content.
+    if (auto r = s.rt().scenes().loadSceneNow(s.rt().contentPath("scenes/Gameplay.json")); !r) {
+        state.SkipWithError(r.error().text().c_str());
+        return;
+    }
+    auto* rs = s.rt().get<tv::RenderSystem>();
+    rs->setQuality(tv::kQualityHigh);
+    s.runFrames(30);  // the camera settles behind the machine
+    tv::SceneObject& machine = s.object("Machine");
+    glm::vec3 start = machine.transform().position();
+    float t = 0;
+    for (auto _ : state) {
+        t += 1.0f / 60.0f;
+        machine.transform().setPosition(start + glm::vec3(0, 0, std::fmod(t, 2.0f)));
+        const tv::RenderFrame& f = rs->buildFrame();
+        benchmark::DoNotOptimize(f.instances.data());
+        benchmark::ClobberMemory();
+    }
+    const tv::RenderFrame& f = rs->lastFrame();
+    state.counters["items"] = f.stats.items;
+    state.counters["visible"] = f.stats.visible;
+    state.counters["casters"] = f.stats.casters;
+    state.counters["batches"] = f.stats.batches;
+}
+// Level 10, the big wall, has the most parts of any level.
+BENCHMARK(BM_RenderSubmitBusiestLevel)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

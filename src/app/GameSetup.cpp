@@ -10,6 +10,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/GamepadControls.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/input/TouchControls.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OutsideServices.h"
@@ -49,6 +50,7 @@ void addEngineSubsystems(tv::Runtime& rt) {
     }
     // Game controllers come with a window (SDL's video and event pump); polled after it.
     if (!render.headless) rt.add(std::make_unique<tv::GamepadDevice>(rt));
+    rt.add(std::make_unique<tv::ParticleSystem>(rt));  // dust and splashes; steps headless too
 
     // --- UI toolkit and touch-control layer (platform/ui, platform/input) ---
     // UiSystem hands pointer and finger events to the canvases, then TouchControls feeds the

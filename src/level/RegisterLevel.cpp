@@ -4,6 +4,7 @@
 #include "level/ControlSetChooser.h"
 #include "level/FirstRunHint.h"
 #include "level/GameManager.h"
+#include "level/JobBarLabel.h"
 #include "level/LevelManager.h"
 #include "level/saveposition.h"
 #include "level/updateHand.h"
@@ -20,4 +21,5 @@ void registerLevelTypes(tv::ReflectionRegistry& reg) {
     BlackScreenHandler::registerType(reg);
     ControlSetChooser::registerType(reg);
     WatchDemo::registerType(reg);
+    JobBarLabel::registerType(reg);
 }

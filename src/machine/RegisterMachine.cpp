@@ -1,5 +1,6 @@
 #include "machine/RegisterMachine.h"
 
+#include "machine/BucketAim.h"
 #include "machine/Cabin.h"
 #include "machine/CameraOrbitEx.h"
 #include "machine/CarControllerEX.h"
@@ -28,4 +29,5 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     KeyPressPaused::registerType(reg);
     SteerKeys::registerType(reg);
     TwinLevers::registerType(reg);
+    BucketAim::registerType(reg);
 }

@@ -1,6 +1,7 @@
 #include "platform/RegisterPlatform.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/particles/RegisterParticles.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/ReflectionRegistry.h"
@@ -15,6 +16,7 @@ void registerPlatformTypes(ReflectionRegistry& reg) {
     registerRenderTypes(reg);
     registerPhysicsTypes(reg);
     registerUiTypes(reg);
+    registerParticleTypes(reg);
 }
 
 }  // namespace tv

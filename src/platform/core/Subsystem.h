@@ -14,6 +14,7 @@ class SceneObject;
 
 enum class SubsystemSlot {
     Physics,        // fixedStep: steps the Bullet world, then delivers trigger enter/stay/exit
+    Particles,      // preRender: steps dust and splashes by game time, hands their billboards on
     Render,         // poll: window events first; render: draws the frame (headless: nothing)
     Gamepad,        // no hook of its own: SDL's game controllers, read as an input device after the window
     Ui,             // poll: the one dispatcher of pointers and fingers; preRender: layout, overlay

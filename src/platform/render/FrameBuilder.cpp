@@ -95,12 +95,44 @@ void FrameBuilder::emitBatches(std::vector<SortEntry>& entries, std::span<const 
     }
 }
 
+void FrameBuilder::emitBillboards(const CameraView& cam, std::span<const Billboard> billboards, const Frustum& view) {
+    billboards_.clear();
+    for (uint32_t i = 0; i < billboards.size(); ++i) {
+        const Billboard& b = billboards[i];
+        if (!view.intersects({b.position, b.size * 0.71f})) continue;
+        glm::vec3 off = b.position - cam.position;
+        uint32_t dist = std::bit_cast<uint32_t>(glm::dot(off, off));
+        billboards_.push_back({uint64_t(~dist), i});
+    }
+    // Far to near; ties keep emission order so a frame is the same on every run.
+    std::sort(billboards_.begin(), billboards_.end(),
+              [](const SortEntry& a, const SortEntry& b) { return a.key < b.key || (a.key == b.key && a.item < b.item); });
+    glm::mat3 camAxes = glm::mat3_cast(glm::normalize(cam.rotation));
+    const glm::vec3 right = camAxes[0], up = camAxes[1], toward = -camAxes[2];
+    auto& inst = frame_.instances;
+    frame_.particles = {0, 0, static_cast<uint32_t>(inst.size()), static_cast<uint32_t>(billboards_.size()), false, true};
+    for (const SortEntry& e : billboards_) {
+        const Billboard& b = billboards[e.item];
+        float c = std::cos(b.spin) * b.size, s = std::sin(b.spin) * b.size;
+        InstanceData d;
+        d.model[0] = glm::vec4(right * c + up * s, 0);
+        d.model[1] = glm::vec4(up * c - right * s, 0);
+        d.model[2] = glm::vec4(toward, 0);
+        d.model[3] = glm::vec4(b.position, 1);
+        d.color = b.color;
+        d.uvTransform = {1, 1, b.seed, 0};
+        inst.push_back(d);
+    }
+    frame_.stats.particles = static_cast<uint32_t>(billboards_.size());
+}
+
 const RenderFrame& FrameBuilder::build(const FrameInput& in) {
     RenderFrame& f = frame_;
     f.instances.clear();
     f.opaque.clear();
     f.transparent.clear();
     f.shadowCasters.clear();
+    f.particles = {};
     f.stats = {};
     f.stats.items = static_cast<uint32_t>(in.items.size());
     f.env = in.env;
@@ -151,11 +183,13 @@ const RenderFrame& FrameBuilder::build(const FrameInput& in) {
     std::sort(opaque_.begin(), opaque_.end(), byKey);
     std::sort(transparent_.begin(), transparent_.end(), byKey);
     std::sort(casters_.begin(), casters_.end(), byKey);
-    f.instances.reserve(opaque_.size() + transparent_.size() + casters_.size());
+    f.instances.reserve(opaque_.size() + transparent_.size() + casters_.size() + in.billboards.size());
     emitBatches(opaque_, in.items, f.opaque, true);
     emitBatches(transparent_, in.items, f.transparent, true);
     emitBatches(casters_, in.items, f.shadowCasters, false);
-    f.stats.batches = static_cast<uint32_t>(f.opaque.size() + f.transparent.size() + f.shadowCasters.size());
+    if (!in.billboards.empty()) emitBillboards(cam, in.billboards, view);
+    f.stats.batches = static_cast<uint32_t>(f.opaque.size() + f.transparent.size() + f.shadowCasters.size() +
+                                            (f.particles.instanceCount ? 1 : 0));
     return f;
 }
 

@@ -1,6 +1,6 @@
 // render/FrameBuilder.h — the CPU half of a frame: culls draw items against the camera and the
 // sun's shadow volume, sorts them into batches (texture, then mesh) and fills the instance
-// buffer. Keeps its buffers between frames so a steady scene allocates nothing.
+// buffer; particle billboards are culled, sorted far to near and turned to the camera. Keeps its buffers between frames so a steady scene allocates nothing.
 // Does not gather items from the scene (RenderSystem does) and never touches GL.
 #pragma once
 #include <span>
@@ -16,6 +16,7 @@ struct FrameInput {
     Environment env;
     int shadowMapSize = 0;  // texels; 0 = the quality level has no shadows
     std::span<const DrawItem> items;
+    std::span<const Billboard> billboards;
 };
 
 class FrameBuilder {
@@ -35,11 +36,12 @@ private:
         uint64_t key;
         uint32_t item;
     };
+    void emitBillboards(const CameraView& cam, std::span<const Billboard> billboards, const Frustum& view);
     void emitBatches(std::vector<SortEntry>& entries, std::span<const DrawItem> items,
                      std::vector<DrawBatch>& out, bool byTexture);
 
     RenderFrame frame_;
-    std::vector<SortEntry> opaque_, transparent_, casters_;
+    std::vector<SortEntry> opaque_, transparent_, casters_, billboards_;
 };
 
 }  // namespace tv

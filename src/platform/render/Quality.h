@@ -1,8 +1,12 @@
 // render/Quality.h — what the quality levels mean. The game uses 0 (low), 3 (medium) and
 // 5 (high); levels in between take the preset below them, out-of-range values are clamped.
-//   low     no shadows, the 3D view drawn at 0.6 scale and upscaled
-//   medium  1024² shadow map, full scale
-//   high    2048² shadow map, full scale, 4× multisampling
+//   low     no shadows, the 3D view drawn at 0.6 scale and upscaled, no clouds, ground in
+//           its textures' average colours, one mip level per pixel, 600 particles and 0.4
+//           of each burst
+//   medium  1024² shadow map, full scale, one cloud layer, ground textures with a
+//           brightness drift, one mip level per pixel
+//   high    2048² shadow map, full scale, 4× multisampling, trilinear textures, two cloud
+//           layers, ground tiles blended with a turned copy, 4,000 particles
 #pragma once
 #include <algorithm>
 

@@ -43,6 +43,16 @@ struct DrawItem {
     bool doubleSided = false;
 };
 
+// One camera-facing particle quad (dust, splashes): the particle system hands these over
+// each frame; the builder culls them, orders them far to near and turns them to the camera.
+struct Billboard {
+    glm::vec3 position{0};  // world, metres: the quad's centre
+    float size = 1;         // metres across
+    glm::vec4 color{1};     // sRGB, straight alpha
+    float spin = 0;         // radians about the view axis
+    float seed = 0;         // 0..1, varies the puff's outline
+};
+
 struct CameraView {
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};  // looks along its +Z
@@ -70,6 +80,7 @@ struct Environment {
     glm::vec3 skyTop{0.27f, 0.50f, 0.86f};
     glm::vec3 skyHorizon{0.78f, 0.86f, 0.94f};
     glm::vec3 skyGround{0.64f, 0.60f, 0.54f};  // below the horizon
+    float cloudCover = 0.45f;                  // 0 clear .. 1 overcast (medium and high quality)
     bool fog = true;
     glm::vec3 fogColor{0.78f, 0.85f, 0.92f};  // close to the horizon, so far parts melt into it
     float fogStart = 40;    // metres from the camera
@@ -82,6 +93,7 @@ struct FrameStats {
     uint32_t visible = 0;   // inside the camera frustum
     uint32_t casters = 0;   // drawn into the shadow map
     uint32_t batches = 0;   // draw calls of all passes
+    uint32_t particles = 0; // billboards inside the frustum
 };
 
 struct RenderFrame {
@@ -101,6 +113,8 @@ struct RenderFrame {
     std::vector<DrawBatch> opaque;       // sorted by texture, mesh
     std::vector<DrawBatch> transparent;  // far to near
     std::vector<DrawBatch> shadowCasters;
+    // Billboards, far to near, after everything else (mesh unused: the renderer owns the quad).
+    DrawBatch particles;
     FrameStats stats;
 };
 

@@ -196,6 +196,7 @@ const RenderFrame& RenderSystem::buildFrame() {
     gather();
     FrameInput in;
     in.items = items_;
+    in.billboards = billboards_;
     glm::ivec2 size = screenSize();
     if (Camera* cam = activeCamera()) {
         cameraView_ = cam->view(size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f);

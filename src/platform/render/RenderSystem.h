@@ -14,6 +14,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ public:
     // The UI's triangles, drawn over the 3D view every frame until replaced (nullptr: none).
     // The overlay must live until replaced or until this system goes.
     void setOverlay(const Overlay2D* overlay) { overlay_ = overlay; }
+    // This frame's particle billboards (the particle system hands them over before render);
+    // they must live until replaced.
+    void setBillboards(std::span<const Billboard> billboards) { billboards_ = billboards; }
     // Runtime quality level: 0 low, 3 medium, 5 high (Quality.h); takes effect next frame.
     void setQuality(int level);
     // Called with the new level when slow frames made the renderer step down by itself
@@ -152,6 +156,7 @@ private:
     bool autoQuality_ = true;
     glm::ivec2 headlessSize_{1280, 720};
     const Overlay2D* overlay_ = nullptr;
+    std::span<const Billboard> billboards_;
     bool drewFrame_ = false;
 
     std::vector<MeshRenderer*> renderers_;

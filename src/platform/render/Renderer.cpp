@@ -46,12 +46,15 @@ Result<void> Renderer::init(const RendererDesc& desc) {
     auto sky = ShaderProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     if (sky) sky_ = std::move(*sky);
     else Log::error("render: " + sky.error().text() + "; no sky");
+    auto particle = ShaderProgram::build("particle", shaders::meshVertex(shaders::kParticleVertex), shaders::kParticleFragment);
+    if (particle) particle_ = std::move(*particle);
+    else Log::error("render: " + particle.error().text() + "; no particles");
     const ShaderProgram& p = lit_;
     litU_ = {p.uniform("uViewProj"),  p.uniform("uShadowViewProj"), p.uniform("uShadowNormalOffset"),
              p.uniform("uAlbedo"),    p.uniform("uShadowMap"),      p.uniform("uShadows"),
              p.uniform("uShadowTexel"), p.uniform("uSunDir"),       p.uniform("uSunColor"),
              p.uniform("uAmbientSky"), p.uniform("uAmbientGround"), p.uniform("uCameraPos"),
-             p.uniform("uFogColor"),  p.uniform("uFogRange")};
+             p.uniform("uFogColor"),  p.uniform("uFogRange"),      p.uniform("uGround")};
     glUseProgram(lit_.id());
     glUniform1i(litU_.albedo, 0);
     glUniform1i(litU_.shadowMap, 1);
@@ -59,7 +62,9 @@ Result<void> Renderer::init(const RendererDesc& desc) {
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
+    makeQuad();
     textures_ = std::make_unique<TextureStore>(contentDir_);
+    cloudTexture_ = textures_->forPath("textures/sky/clouds.png");
     overlay_ = std::make_unique<OverlayPass>();
     targets_ = std::make_unique<RenderTargets>();
     stats_.plainShader = plain_;
@@ -74,6 +79,32 @@ Renderer::~Renderer() {
     }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteBuffers(1, &quadEbo_);
+}
+
+void Renderer::makeQuad() {
+    const MeshVertex corners[4] = {{{-0.5f, -0.5f, 0}, {0, 0, -1}, {0, 0}},
+                                   {{0.5f, -0.5f, 0}, {0, 0, -1}, {1, 0}},
+                                   {{0.5f, 0.5f, 0}, {0, 0, -1}, {1, 1}},
+                                   {{-0.5f, 0.5f, 0}, {0, 0, -1}, {0, 1}}};
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glGenBuffers(1, &quadEbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    for (GLuint a = 3; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
 }
 
 // ---- meshes and instances ----
@@ -152,6 +183,7 @@ void Renderer::drawBatches(const std::vector<DrawBatch>& batches, const MeshLibr
         if (bindTextures && b.texture != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures_->glTexture(b.texture));
+            if (!plain_) glUniform1i(litU_.ground, textures_->isGround(b.texture) ? groundLevel_ : 0);
             boundTexture = b.texture;
         }
         if (int f = b.mirrored ? 1 : 0; f != front) {
@@ -204,6 +236,13 @@ void Renderer::skyPass(const RenderFrame& frame) {
     glUniform3fv(sky_.uniform("uSkyGround"), 1, &frame.env.skyGround[0]);
     glUniform3fv(sky_.uniform("uSunDir"), 1, &frame.sun.direction[0]);
     glUniform3fv(sky_.uniform("uSunGlow"), 1, &glow[0]);
+    // Low quality keeps the plain gradient; high adds a finer layer of cloud.
+    glUniform1i(sky_.uniform("uCloudLayers"), quality_.level >= kQualityHigh ? 2 : quality_.level >= kQualityMedium ? 1 : 0);
+    glUniform1f(sky_.uniform("uCloudCover"), frame.env.cloudCover);
+    glUniform1i(sky_.uniform("uClouds"), 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, textures_->glTexture(cloudTexture_));
+    glActiveTexture(GL_TEXTURE0);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -212,6 +251,32 @@ void Renderer::skyPass(const RenderFrame& frame) {
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+}
+
+void Renderer::particlePass(const RenderFrame& frame) {
+    if (!particle_ || frame.particles.instanceCount == 0) return;
+    const Environment& env = frame.env;
+    glm::vec3 sun = frame.sun.present ? toLinear(frame.sun.color) * frame.sun.intensity : glm::vec3(0);
+    // Dust scatters light: half the sun from any side, plus the sky and ground ambient.
+    glm::vec3 light = sun * 0.55f + (toLinear(env.ambientSky) + toLinear(env.ambientGround)) * 0.5f * env.ambientIntensity;
+    glm::vec3 fogColor = toLinear(env.fogColor);
+    glm::vec2 fogRange = env.fog ? glm::vec2(env.fogStart, env.fogEnd) : glm::vec2(1, 0);
+    glUseProgram(particle_.id());
+    glUniformMatrix4fv(particle_.uniform("uViewProj"), 1, GL_FALSE, &frame.viewProj[0][0]);
+    glUniform3fv(particle_.uniform("uCameraPos"), 1, &frame.cameraPosition[0]);
+    glUniform3fv(particle_.uniform("uLight"), 1, &light[0]);
+    glUniform3fv(particle_.uniform("uFogColor"), 1, &fogColor[0]);
+    glUniform2fv(particle_.uniform("uFogRange"), 1, &fogRange[0]);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(quadVao_);
+    pointInstances(frame.particles.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(frame.particles.instanceCount));
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
@@ -254,6 +319,8 @@ void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
     glBindTexture(GL_TEXTURE_2D, targets_->shadowTexture());
     glActiveTexture(GL_TEXTURE0);
 
+    // How ground textures are read at this quality (groundAlbedo in the lit shader).
+    groundLevel_ = quality_.level >= kQualityHigh ? 3 : quality_.level >= kQualityMedium ? 2 : 1;
     drawBatches(frame.opaque, lib, true, false);
     if (frame.drawSky) skyPass(frame);
     if (!frame.transparent.empty()) {
@@ -265,6 +332,7 @@ void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    if (!plain_) particlePass(frame);
 }
 
 void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D* overlay, glm::ivec2 window) {
@@ -279,6 +347,7 @@ void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D*
         meshes_.erase(it);
     }
     targets_->fit(window, quality_);
+    textures_->setTrilinear(quality_.level >= kQualityHigh);
     stats_.sceneSize = targets_->sceneSize();
     stats_.samples = targets_->samples();
     uploadInstances(frame);

@@ -1,6 +1,6 @@
 // render/Renderer.h — the OpenGL half of a frame: uploads meshes and textures, then draws a
 // RenderFrame: shadow pass (when the frame asks for one and the quality level has a map),
-// opaque batches, sky, transparent batches, upscale to window size, and the UI overlay last
+// opaque batches, sky, transparent batches, particle billboards, upscale to window size, and the UI overlay last
 // (alpha blended, no depth, in batch order, window pixels from the top-left).
 // Also saves the last drawn image as a PNG. Needs the window's GL context to be current.
 // Does not build frames (FrameBuilder does) and knows nothing of scenes or components.
@@ -70,7 +70,7 @@ private:
     };
     struct LitUniforms {
         int viewProj, shadowViewProj, shadowNormalOffset, albedo, shadowMap, shadows, shadowTexel, sunDir, sunColor,
-            ambientSky, ambientGround, cameraPos, fogColor, fogRange;
+            ambientSky, ambientGround, cameraPos, fogColor, fogRange, ground;
     };
 
     Result<void> init(const RendererDesc& desc);
@@ -82,19 +82,24 @@ private:
     void shadowPass(const RenderFrame& frame, const MeshLibrary& meshes);
     void scenePass(const RenderFrame& frame, const MeshLibrary& meshes);
     void skyPass(const RenderFrame& frame);
+    void particlePass(const RenderFrame& frame);
+    void makeQuad();
 
     std::string contentDir_;
     QualityPreset quality_ = qualityPreset(kQualityMedium);
     std::unique_ptr<RenderTargets> targets_;
     std::unique_ptr<TextureStore> textures_;
     std::unique_ptr<OverlayPass> overlay_;
-    ShaderProgram lit_, depth_, sky_;
+    ShaderProgram lit_, depth_, sky_, particle_;
     bool plain_ = false;
+    int groundLevel_ = 1;         // how this frame breaks up ground tiling (uGround)
+    uint32_t cloudTexture_ = 0;   // the sky's cloud cover
     LitUniforms litU_{};
     std::unordered_map<uint32_t, GpuMesh> meshes_;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     unsigned emptyVao_ = 0;
+    unsigned quadVao_ = 0, quadVbo_ = 0, quadEbo_ = 0;  // the particles' one quad
     RenderStats stats_;
 };
 

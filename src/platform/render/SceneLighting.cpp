@@ -13,6 +13,7 @@ Environment SceneLighting::environment() const {
     e.skyTop = glm::vec3(skyTopColor);
     e.skyHorizon = glm::vec3(skyHorizonColor);
     e.skyGround = glm::vec3(skyGroundColor);
+    e.cloudCover = cloudCover;
     e.fog = fog;
     e.fogColor = glm::vec3(fogColor);
     e.fogStart = fogStart;
@@ -29,6 +30,7 @@ void SceneLighting::registerType(ReflectionRegistry& reg) {
         .field("skyTopColor", &SceneLighting::skyTopColor)
         .field("skyHorizonColor", &SceneLighting::skyHorizonColor)
         .field("skyGroundColor", &SceneLighting::skyGroundColor)
+        .field("cloudCover", &SceneLighting::cloudCover)
         .field("fog", &SceneLighting::fog)
         .field("fogColor", &SceneLighting::fogColor)
         .field("fogStart", &SceneLighting::fogStart)
@@ -37,6 +39,7 @@ void SceneLighting::registerType(ReflectionRegistry& reg) {
         .validate([](SceneLighting& s) -> Result<void> {
             if (s.fog && !(s.fogEnd > s.fogStart)) return fail("fogEnd: must be beyond fogStart");
             if (!(s.shadowDistance > 0)) return fail("shadowDistance: must be above 0");
+            if (!(s.cloudCover >= 0 && s.cloudCover <= 1)) return fail("cloudCover: must be between 0 and 1");
             return {};
         });
 }

@@ -19,6 +19,7 @@ public:
     glm::vec4 skyTopColor{Environment{}.skyTop, 1};
     glm::vec4 skyHorizonColor{Environment{}.skyHorizon, 1};
     glm::vec4 skyGroundColor{Environment{}.skyGround, 1};
+    float cloudCover = Environment{}.cloudCover;  // 0 clear .. 1 overcast
     bool fog = Environment{}.fog;
     glm::vec4 fogColor{Environment{}.fogColor, 1};
     float fogStart = Environment{}.fogStart;  // metres

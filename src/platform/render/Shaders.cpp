@@ -146,10 +146,32 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;     // linear
 uniform vec2 uFogRange;     // start, end in metres; start >= end means no fog
+uniform int uGround;        // 0 not ground; 1 low, 2 medium, 3 high quality (groundAlbedo)
 layout(location = 0) out vec4 oColor;
 
 vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
 vec3 toSrgb(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+
+// Ground textures are stored as authored (sRGB) and squared here (gamma 2). High quality
+// blends a second sample, turned and scaled by an odd factor; medium and high drift the
+// brightness across the field with two crossing smoothed triangle waves of the world position
+// (a software renderer pays far more for sines); low reads only the texture's smallest mip
+// level, its average colour, for the price of an untextured surface.
+float wave(float x) {
+    float t = abs(fract(x) - 0.5) * 2.0;
+    return t * t * (3.0 - 2.0 * t);
+}
+vec4 groundAlbedo(vec2 uv) {
+    if (uGround == 1) {
+        vec4 m = textureLod(uAlbedo, uv, 12.0);
+        return vec4(m.rgb * m.rgb, m.a);
+    }
+    vec4 a = texture(uAlbedo, uv);
+    if (uGround > 2) a.rgb = mix(a.rgb, texture(uAlbedo, mat2(0.8, -0.6, 0.6, 0.8) * uv * 0.43 + vec2(0.31, 0.67)).rgb, 0.45);
+    vec2 w = vWorldPos.xz;
+    float drift = wave(w.x * 0.0071 + w.y * 0.0023) + wave(w.y * 0.0083 - w.x * 0.0031) - 1.0;
+    return vec4(a.rgb * a.rgb * (1.0 + 0.18 * drift), a.a);
+}
 
 float sunVisibility() {
     if (!uShadows) return 1.0;
@@ -167,7 +189,7 @@ float sunVisibility() {
 }
 
 void main() {
-    vec4 tex = texture(uAlbedo, vUV);
+    vec4 tex = uGround > 0 ? groundAlbedo(vUV) : texture(uAlbedo, vUV);
     vec3 albedo = toLinear(vColor.rgb) * tex.rgb;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -233,7 +255,11 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunGlow;     // sRGB, black without a sun
+uniform int uCloudLayers;   // 0: no clouds (low quality), 1 or 2 samples of the cover
+uniform float uCloudCover;  // 0 clear .. 1 overcast
+uniform sampler2D uClouds;  // tiling cloud cover, brightness = cover
 layout(location = 0) out vec4 oColor;
+
 void main() {
     vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(w.xyz / w.w - uCameraPos);
@@ -243,8 +269,66 @@ void main() {
     else
         color = mix(uSkyHorizon, uSkyGround, sqrt(min(-dir.y * 5.0, 1.0)));
     float s = max(dot(dir, -uSunDir), 0.0);
-    color += uSunGlow * (pow(s, 900.0) * 1.2 + pow(s, 24.0) * 0.25);
+    // A hard-edged disc (about 1.3 degrees across) in a wide, soft glow.
+    float disc = smoothstep(0.99970, 0.99985, s);
+    color += uSunGlow * (pow(s, 48.0) * 0.22 + pow(s, 6.0) * 0.08);
+    color = mix(color, vec3(1.0, 0.97, 0.88), disc * min(length(uSunGlow), 1.0));
+    if (uCloudLayers > 0 && dir.y > 0.0) {
+        // One cloud layer overhead, seen flattened toward the horizon, where it fades out.
+        vec2 p = dir.xz / (dir.y + 0.15) * 0.22 + vec2(0.37, 0.19);
+        float n = texture(uClouds, p).r;
+        if (uCloudLayers > 1) n = n * 0.7 + texture(uClouds, p * 2.3 + vec2(0.5, 0.1)).r * 0.3;
+        // The cover is read through the sRGB decode: 0.4 is a dense puff.
+        float lo = 0.16 * (1.0 - uCloudCover);
+        float cover = smoothstep(lo, lo + 0.28, n) * smoothstep(0.02, 0.3, dir.y);
+        vec3 lit = mix(vec3(1.0), uSkyHorizon, 0.18) + uSunGlow * 0.08 * pow(s, 4.0);
+        color = mix(color, lit * (0.92 + 0.08 * n), cover * 0.9);
+    }
     oColor = vec4(color, 1.0);
+}
+
+
+)";
+
+// Camera-facing quads from the instance buffer: column 0 and 1 of the instance matrix are the
+// quad's right and up edges (size and spin applied), column 3 its centre; uv.z seeds the outline.
+const char* const kParticleVertex = R"(
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+out vec2 vCorner;
+out vec4 vColor;
+out float vSeed;
+out float vDistance;
+void main() {
+    vec3 world = aModel3.xyz + aModel0.xyz * aPosition.x + aModel1.xyz * aPosition.y;
+    vCorner = aPosition.xy * 2.0;
+    vColor = aColor;
+    vSeed = aUVTransform.z;
+    vDistance = length(world - uCameraPos);
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+precision highp float;
+in vec2 vCorner;
+in vec4 vColor;
+in float vSeed;
+in float vDistance;
+uniform vec3 uLight;      // linear: sun and ambient as a puff of dust sees them
+uniform vec3 uFogColor;   // linear
+uniform vec2 uFogRange;
+layout(location = 0) out vec4 oColor;
+void main() {
+    float r = length(vCorner);
+    float a = atan(vCorner.y, vCorner.x);
+    // A lumpy round outline, different for each particle, with a soft rim.
+    float edge = 1.0 - 0.16 * (0.5 + 0.5 * sin(a * 3.0 + vSeed * 6.283)) - 0.08 * (0.5 + 0.5 * sin(a * 5.0 + vSeed * 17.0));
+    float alpha = 1.0 - smoothstep(edge * 0.3, edge, r);
+    vec3 color = pow(vColor.rgb, vec3(2.2)) * uLight;
+    if (uFogRange.y > uFogRange.x)
+        color = mix(color, uFogColor, clamp((vDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0));
+    oColor = vec4(pow(color, vec3(1.0 / 2.2)), vColor.a * alpha);
 }
 )";
 

@@ -21,6 +21,8 @@ extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kParticleVertex;  // body: pass it through meshVertex()
+extern const char* const kParticleFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
 }  // namespace shaders

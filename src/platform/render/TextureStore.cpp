@@ -86,18 +86,37 @@ uint32_t TextureStore::forPath(const std::string& rel) {
         glBindTexture(GL_TEXTURE_2D, t);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Albedo is authored in sRGB; sampling returns linear values for the lighting.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->pixels.data());
+        // Ground textures cover most of the view: they stay as stored and the lit shader
+        // squares them, one multiply a pixel rather than a software renderer's decode of
+        // every texel it filters.
+        const bool ground = rel.rfind("textures/ground/", 0) == 0;
+        glTexImage2D(GL_TEXTURE_2D, 0, ground ? GL_RGBA8 : GL_SRGB8_ALPHA8, img->width, img->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, img->pixels.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Repeat: flowing water scrolls its offset for ever.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         id = add(t);
+        mipmapped_.push_back(id);
+        if (ground) {
+            ground_.resize(textures_.size(), false);
+            ground_[id] = true;
+        }
     }
     byPath_[rel] = id;
     return id;
+}
+
+void TextureStore::setTrilinear(bool trilinear) {
+    if (trilinear == trilinear_) return;
+    trilinear_ = trilinear;
+    for (uint32_t id : mipmapped_) {
+        glBindTexture(GL_TEXTURE_2D, textures_[id]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    }
 }
 
 }  // namespace tv

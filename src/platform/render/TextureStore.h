@@ -19,15 +19,24 @@ public:
     TextureStore& operator=(const TextureStore&) = delete;
 
     uint32_t forPath(const std::string& relativePath);
+    // Trilinear (smooth between mip levels) or one mip level per pixel: half the texel reads,
+    // which is most of a software renderer's cost on a textured site. Applies to content
+    // textures loaded so far and later.
+    void setTrilinear(bool trilinear);
     uint32_t upload(int width, int height, int channels, const uint8_t* pixels);
     unsigned glTexture(uint32_t id) const { return id < textures_.size() ? textures_[id] : textures_[0]; }
     uint32_t magenta() const { return magenta_; }
+    // Loaded from textures/ground/: the lit shader breaks up their tiling.
+    bool isGround(uint32_t id) const { return id < ground_.size() && ground_[id]; }
 
 private:
     uint32_t add(unsigned glTexture);
 
     std::string contentDir_;
     std::vector<unsigned> textures_;  // index = id
+    std::vector<bool> ground_;        // index = id
+    std::vector<uint32_t> mipmapped_; // content textures, whose filter follows setTrilinear
+    bool trilinear_ = true;
     std::unordered_map<std::string, uint32_t> byPath_;
     uint32_t magenta_ = 0;
 };

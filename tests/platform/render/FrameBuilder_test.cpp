@@ -178,4 +178,31 @@ TEST_F(FrameBuilderTest, MirroredPartsGetTheirOwnBatch) {
     EXPECT_NE(f.opaque[0].mirrored, f.opaque[1].mirrored);
 }
 
+TEST_F(FrameBuilderTest, BillboardsFaceTheCameraFarToNearAndOnlyInView) {
+    add({0, 0, 10});  // one mesh, so the billboards follow other instances in the buffer
+    std::vector<tv::Billboard> bills = {
+        {{0, 0, 5}, 1, {1, 1, 1, 0.5f}},    // near
+        {{0, 0, -5}, 1, {1, 1, 1, 0.5f}},   // behind the camera
+        {{1, 0, 20}, 2, {1, 1, 1, 0.5f}},   // far
+        {{-1, 0, 12}, 1, {1, 1, 1, 0.5f}},  // between
+    };
+    tv::FrameInput in;
+    in.camera = &camera;
+    in.items = items;
+    in.billboards = bills;
+    const tv::RenderFrame& f = builder.build(in);
+    ASSERT_EQ(f.particles.instanceCount, 3u);
+    EXPECT_EQ(f.stats.particles, 3u);
+    EXPECT_EQ(f.particles.firstInstance, 1u);
+    const tv::InstanceData* p = &f.instances[f.particles.firstInstance];
+    EXPECT_FLOAT_EQ(where(p[0]).z, 20);
+    EXPECT_FLOAT_EQ(where(p[1]).z, 12);
+    EXPECT_FLOAT_EQ(where(p[2]).z, 5);
+    // Edges along the camera's right and up, sized; the quad's normal points back at it.
+    EXPECT_NEAR(glm::length(glm::vec3(p[0].model[0])), 2.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(glm::vec3(p[0].model[0]), glm::vec3(0, 0, 1)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(glm::vec3(p[0].model[1]), glm::vec3(0, 0, 1)), 0.0f, 1e-5f);
+    EXPECT_NEAR(p[0].model[2].z, -1.0f, 1e-5f);
+}
+
 }  // namespace
