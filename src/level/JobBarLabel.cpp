@@ -6,7 +6,7 @@
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 
 void JobBarLabel::registerType(tv::ReflectionRegistry& reg) {
     reg.component<JobBarLabel>("JobBarLabel")

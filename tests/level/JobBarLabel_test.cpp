@@ -8,7 +8,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
-#include "shell/Preferences.h"
+#include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
 namespace {
