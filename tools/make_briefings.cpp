@@ -5,14 +5,13 @@
 // a new player what to do and with which controls, and the goal. Same bytes every run.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <stb_image_write.h>
-
+#include "Raster.h"
 #include "platform/ui/Font.h"
 
 namespace {
@@ -20,9 +19,7 @@ namespace {
 constexpr int kW = 960;
 constexpr int kH = 540;
 
-struct Rgba {
-    float r, g, b, a = 1;
-};
+using raster::Rgba;
 
 const Rgba kPaper{0.96f, 0.94f, 0.88f};
 const Rgba kInk{0.13f, 0.13f, 0.15f};
@@ -48,86 +45,18 @@ const Rgba kWood{0.72f, 0.56f, 0.34f};
 const Rgba kCardboard{0.78f, 0.62f, 0.4f};
 const Rgba kWhite{1, 1, 1};
 
-class Canvas {
+// The briefing's picture: opaque paper, plus the few shapes and the wrapped text only the
+// briefings draw.
+class Canvas : public raster::Picture {
 public:
-    Canvas() : px_(static_cast<size_t>(kW) * kH * 4, 255) {}
+    Canvas() : Picture(kW, kH, raster::Background::OpaqueWhite) {}
 
-    void blend(int x, int y, const Rgba& c, float cover = 1) {
-        if (x < 0 || y < 0 || x >= kW || y >= kH) return;
-        const float a = std::clamp(c.a * cover, 0.0f, 1.0f);
-        uint8_t* p = &px_[(static_cast<size_t>(y) * kW + x) * 4];
-        const float src[3] = {c.r, c.g, c.b};
-        for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(std::lround(p[i] * (1 - a) + src[i] * 255 * a));
-        p[3] = 255;
-    }
-
-    // Any shape given as "is this point inside", drawn with 4×4 supersampling for soft edges.
-    void fill(float x0, float y0, float x1, float y1, const Rgba& c, const std::function<bool(float, float)>& inside) {
-        const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-        const int ix1 = std::min(kW - 1, static_cast<int>(std::ceil(x1))), iy1 = std::min(kH - 1, static_cast<int>(std::ceil(y1)));
-        for (int y = iy0; y <= iy1; ++y)
-            for (int x = ix0; x <= ix1; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
-                if (hits) blend(x, y, c, hits / 16.0f);
-            }
-    }
-
-    void rect(float x, float y, float w, float h, const Rgba& c) {
-        fill(x, y, x + w, y + h, c, [&](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; });
-    }
-    void roundRect(float x, float y, float w, float h, float r, const Rgba& c) {
-        fill(x, y, x + w, y + h, c, [&](float px, float py) {
-            const float cx = std::clamp(px, x + r, x + w - r), cy = std::clamp(py, y + r, y + h - r);
-            return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r;
-        });
-    }
-    void ellipse(float cx, float cy, float rx, float ry, const Rgba& c) {
-        fill(cx - rx, cy - ry, cx + rx, cy + ry, c, [&](float px, float py) {
-            const float dx = (px - cx) / rx, dy = (py - cy) / ry;
-            return dx * dx + dy * dy <= 1;
-        });
-    }
-    void circle(float cx, float cy, float r, const Rgba& c) { ellipse(cx, cy, r, r, c); }
-    void ring(float cx, float cy, float r, float width, const Rgba& c) {
-        fill(cx - r, cy - r, cx + r, cy + r, c, [&](float px, float py) {
-            const float d = std::hypot(px - cx, py - cy);
-            return d <= r && d >= r - width;
-        });
-    }
     // Upper half of an ellipse standing on y = base (a mound).
     void mound(float cx, float base, float rx, float ry, const Rgba& c) {
         fill(cx - rx, base - ry, cx + rx, base, c, [&](float px, float py) {
             const float dx = (px - cx) / rx, dy = (py - base) / ry;
             return py <= base && dx * dx + dy * dy <= 1;
         });
-    }
-    void polygon(const std::vector<std::pair<float, float>>& pts, const Rgba& c) {
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (auto [x, y] : pts) {
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        }
-        fill(x0, y0, x1, y1, c, [&](float px, float py) {
-            bool in = false;
-            for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                auto [xi, yi] = pts[i];
-                auto [xj, yj] = pts[j];
-                if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
-            }
-            return in;
-        });
-    }
-    void line(float ax, float ay, float bx, float by, float width, const Rgba& c) {
-        const float half = width / 2;
-        fill(std::min(ax, bx) - half, std::min(ay, by) - half, std::max(ax, bx) + half, std::max(ay, by) + half, c,
-             [&](float px, float py) {
-                 const float vx = bx - ax, vy = by - ay;
-                 const float len2 = vx * vx + vy * vy;
-                 const float t = len2 > 0 ? std::clamp(((px - ax) * vx + (py - ay) * vy) / len2, 0.0f, 1.0f) : 0;
-                 const float dx = px - (ax + t * vx), dy = py - (ay + t * vy);
-                 return dx * dx + dy * dy <= half * half;
-             });
     }
     void arrow(float ax, float ay, float bx, float by, const Rgba& c, float width = 9) {
         const float len = std::hypot(bx - ax, by - ay);
@@ -152,39 +81,8 @@ public:
         d.wrap = true;
         tv::TextLayout layout;
         font.layout(s, d, layout);
-        if (!layout.atlas) return;
-        const tv::FontAtlas& atlas = *layout.atlas;
-        for (const tv::GlyphQuad& g : layout.glyphs) {
-            const float gx0 = x + g.min.x, gx1 = x + g.max.x;
-            const float gy0 = y - g.max.y, gy1 = y - g.min.y;  // flip to picture rows
-            for (int py = static_cast<int>(std::floor(gy0)); py <= static_cast<int>(std::ceil(gy1)); ++py)
-                for (int px = static_cast<int>(std::floor(gx0)); px <= static_cast<int>(std::ceil(gx1)); ++px) {
-                    const float u = (px + 0.5f - gx0) / (gx1 - gx0), v = (py + 0.5f - gy0) / (gy1 - gy0);
-                    if (u < 0 || u > 1 || v < 0 || v > 1) continue;
-                    const float ax = g.uvMin.x + u * (g.uvMax.x - g.uvMin.x);
-                    const float ay = g.uvMin.y + v * (g.uvMax.y - g.uvMin.y);
-                    blend(px, py, c, sampleAtlas(atlas, ax * atlas.width, ay * atlas.height));
-                }
-        }
+        glyphs(layout, x, y, c);
     }
-
-    bool write(const std::string& path) const {
-        return stbi_write_png(path.c_str(), kW, kH, 4, px_.data(), kW * 4) != 0;
-    }
-
-private:
-    static float sampleAtlas(const tv::FontAtlas& a, float fx, float fy) {
-        fx -= 0.5f, fy -= 0.5f;
-        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-        const float tx = fx - x0, ty = fy - y0;
-        auto at = [&](int x, int y) {
-            x = std::clamp(x, 0, a.width - 1), y = std::clamp(y, 0, a.height - 1);
-            return a.pixels[static_cast<size_t>(y) * a.width + x] / 255.0f;
-        };
-        return (at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx) * (1 - ty) + (at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx) * ty;
-    }
-
-    std::vector<uint8_t> px_;
 };
 
 // ---- the little things a scene is made of; (x, base) is the middle of what stands on the ground ----
@@ -217,7 +115,7 @@ void machine(Canvas& c, float x, float base, float s, float facing = 1, bool loa
 
 void marker(Canvas& c, float x, float y, float r = 16) {
     c.circle(x, y, r, kYellow);
-    c.ring(x, y, r + 5, 3, kInk);
+    c.ring(x, y, r + 5, r + 5 - 3, kInk);
 }
 
 void tree(Canvas& c, float x, float base, float s) {

@@ -6,15 +6,14 @@
 // every run.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <stb_image_write.h>
-
+#include "Raster.h"
 #include "platform/ui/Font.h"
 
 namespace {
@@ -22,9 +21,7 @@ namespace {
 constexpr int kS = 128;  // icons are square
 constexpr float kPi = 3.14159265f;
 
-struct Rgba {
-    float r, g, b, a = 1;
-};
+using raster::Rgba;
 
 // A pen: the dark edge pass draws every shape `grow` pixels fatter, then the white pass on top.
 struct Pen {
@@ -32,84 +29,31 @@ struct Pen {
     Rgba c{1, 1, 1, 1};
 };
 
+// The icon's picture, every shape drawn with a pen so that one drawing serves both passes.
 class Canvas {
 public:
-    explicit Canvas(int w = kS, int h = kS) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 0) {}
+    explicit Canvas(int w = kS, int h = kS) : pic_(w, h, raster::Background::Clear) {}
 
-    // Source-over onto a clear picture (straight alpha).
-    void blend(int x, int y, const Rgba& c, float cover) {
-        if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-        const float a = std::clamp(c.a * cover, 0.0f, 1.0f);
-        if (a <= 0) return;
-        uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
-        const float da = p[3] / 255.0f, oa = a + da * (1 - a);
-        const float src[3] = {c.r, c.g, c.b};
-        for (int i = 0; i < 3; ++i)
-            p[i] = static_cast<uint8_t>(std::lround((src[i] * a + p[i] / 255.0f * da * (1 - a)) / oa * 255));
-        p[3] = static_cast<uint8_t>(std::lround(oa * 255));
-    }
-
-    void fill(float x0, float y0, float x1, float y1, const Rgba& c, const std::function<bool(float, float)>& inside) {
-        const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-        const int ix1 = std::min(w_ - 1, static_cast<int>(std::ceil(x1))), iy1 = std::min(h_ - 1, static_cast<int>(std::ceil(y1)));
-        for (int y = iy0; y <= iy1; ++y)
-            for (int x = ix0; x <= ix1; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
-                if (hits) blend(x, y, c, hits / 16.0f);
-            }
-    }
-
-    void line(float ax, float ay, float bx, float by, float w, const Pen& p) {
-        const float r = w / 2 + p.grow;
-        fill(std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r, std::max(ay, by) + r, p.c, [=](float x, float y) {
-            const float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-            const float t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0f, 1.0f) : 0;
-            const float ex = x - (ax + t * dx), ey = y - (ay + t * dy);
-            return ex * ex + ey * ey <= r * r;
-        });
-    }
-    void circle(float cx, float cy, float r, const Pen& p) {
-        const float rr = r + p.grow;
-        fill(cx - rr, cy - rr, cx + rr, cy + rr, p.c, [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= rr * rr; });
-    }
-    void ring(float cx, float cy, float r, float w, const Pen& p) {
-        const float ro = r + w / 2 + p.grow, ri = r - w / 2 - p.grow;
-        fill(cx - ro, cy - ro, cx + ro, cy + ro, p.c, [=](float x, float y) {
-            const float d = std::hypot(x - cx, y - cy);
-            return d <= ro && d >= ri;
-        });
-    }
-    void polygon(std::vector<std::pair<float, float>> pts, const Pen& p) {
+    void line(float ax, float ay, float bx, float by, float w, const Pen& p) { pic_.line(ax, ay, bx, by, w + 2 * p.grow, p.c); }
+    void circle(float cx, float cy, float r, const Pen& p) { pic_.circle(cx, cy, r + p.grow, p.c); }
+    void ring(float cx, float cy, float r, float w, const Pen& p) { pic_.ring(cx, cy, r + w / 2 + p.grow, r - w / 2 - p.grow, p.c); }
+    // Grown, a polygon keeps its outline and gains everything within `grow` of it.
+    void polygon(const raster::Points& pts, const Pen& p) {
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (auto [x, y] : pts) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         const float g = p.grow;
-        fill(x0 - g, y0 - g, x1 + g, y1 + g, p.c, [&, g](float px, float py) {
-            bool in = false;
-            float best = 1e9f;
-            for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                auto [xi, yi] = pts[i];
-                auto [xj, yj] = pts[j];
-                if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
-                const float dx = xj - xi, dy = yj - yi, len2 = dx * dx + dy * dy;
-                const float t = len2 > 0 ? std::clamp(((px - xi) * dx + (py - yi) * dy) / len2, 0.0f, 1.0f) : 0;
-                best = std::min(best, std::hypot(px - (xi + t * dx), py - (yi + t * dy)));
-            }
-            return in || best <= g;
+        pic_.fill(x0 - g, y0 - g, x1 + g, y1 + g, p.c, [&, g](float px, float py) {
+            return raster::insidePolygon(pts, px, py) || distanceToOutline(pts, px, py) <= g;
         });
     }
     void roundRect(float x, float y, float w, float h, float r, const Pen& p) {
         const float g = p.grow;
-        fill(x - g, y - g, x + w + g, y + h + g, p.c, [=](float px, float py) {
-            const float cx = std::clamp(px, x + r, x + w - r), cy = std::clamp(py, y + r, y + h - r);
-            return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= (r + g) * (r + g);
-        });
+        pic_.roundRect(x - g, y - g, w + 2 * g, h + 2 * g, r + g, p.c);
     }
-    // Outline of a rounded rectangle, `w` wide.
+    // Outline of a rounded rectangle, `lw` wide.
     void roundFrame(float x, float y, float w, float h, float r, float lw, const Pen& p) {
         const float g = p.grow;
-        fill(x - lw - g, y - lw - g, x + w + lw + g, y + h + lw + g, p.c, [=](float px, float py) {
+        pic_.fill(x - lw - g, y - lw - g, x + w + lw + g, y + h + lw + g, p.c, [=](float px, float py) {
             const float cx = std::clamp(px, x + r, x + w - r), cy = std::clamp(py, y + r, y + h - r);
             const float d = std::hypot(px - cx, py - cy) - r;
             const bool insideBox = px > x + r && px < x + w - r && py > y + r && py < y + h - r;
@@ -139,6 +83,7 @@ public:
         const float t = a1 * kPi / 180;
         head(cx + r * std::cos(t), cy + r * std::sin(t), t + dir * kPi / 2, w * 2.4f, p);
     }
+    // One line of text centred on (cx, cy); the edge pass takes the most ink within `grow` pixels.
     void text(tv::Font& font, const std::string& s, float cx, float cy, float size, const Pen& p) {
         tv::TextLayoutDesc d;
         d.fontSize = size;
@@ -149,43 +94,25 @@ public:
         d.wrap = false;
         tv::TextLayout layout;
         font.layout(s, d, layout);
-        if (!layout.atlas) return;
-        const tv::FontAtlas& atlas = *layout.atlas;
-        for (const tv::GlyphQuad& g : layout.glyphs) {
-            const float gx0 = cx + g.min.x, gx1 = cx + g.max.x, gy0 = cy - g.max.y, gy1 = cy - g.min.y;
-            const int grow = static_cast<int>(std::ceil(p.grow));
-            for (int py = static_cast<int>(std::floor(gy0)) - grow; py <= static_cast<int>(std::ceil(gy1)) + grow; ++py)
-                for (int px = static_cast<int>(std::floor(gx0)) - grow; px <= static_cast<int>(std::ceil(gx1)) + grow; ++px) {
-                    float cover = 0;
-                    // The edge pass takes the most ink within `grow` pixels.
-                    for (int oy = -grow; oy <= grow; ++oy)
-                        for (int ox = -grow; ox <= grow; ++ox) {
-                            if (ox * ox + oy * oy > grow * grow) continue;
-                            const float u = (px + ox + 0.5f - gx0) / (gx1 - gx0), v = (py + oy + 0.5f - gy0) / (gy1 - gy0);
-                            if (u < 0 || u > 1 || v < 0 || v > 1) continue;
-                            cover = std::max(cover, sample(atlas, g.uvMin.x + u * (g.uvMax.x - g.uvMin.x),
-                                                           g.uvMin.y + v * (g.uvMax.y - g.uvMin.y)));
-                        }
-                    blend(px, py, p.c, cover);
-                }
-        }
+        pic_.glyphs(layout, cx, cy, p.c, static_cast<int>(std::ceil(p.grow)));
     }
 
-    bool write(const std::string& path) const { return stbi_write_png(path.c_str(), w_, h_, 4, px_.data(), w_ * 4) != 0; }
+    bool write(const std::string& path) const { return pic_.write(path); }
 
 private:
-    static float sample(const tv::FontAtlas& a, float u, float v) {
-        float fx = u * a.width - 0.5f, fy = v * a.height - 0.5f;
-        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-        const float tx = fx - x0, ty = fy - y0;
-        auto at = [&](int x, int y) {
-            x = std::clamp(x, 0, a.width - 1), y = std::clamp(y, 0, a.height - 1);
-            return a.pixels[static_cast<size_t>(y) * a.width + x] / 255.0f;
-        };
-        return (at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx) * (1 - ty) + (at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx) * ty;
+    static float distanceToOutline(const raster::Points& pts, float px, float py) {
+        float best = 1e9f;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            auto [xi, yi] = pts[i];
+            auto [xj, yj] = pts[j];
+            const float dx = xj - xi, dy = yj - yi, len2 = dx * dx + dy * dy;
+            const float t = len2 > 0 ? std::clamp(((px - xi) * dx + (py - yi) * dy) / len2, 0.0f, 1.0f) : 0;
+            best = std::min(best, std::hypot(px - (xi + t * dx), py - (yi + t * dy)));
+        }
+        return best;
     }
-    int w_, h_;
-    std::vector<uint8_t> px_;
+
+    raster::Picture pic_;
 };
 
 using Glyph = std::function<void(Canvas&, const Pen&)>;
