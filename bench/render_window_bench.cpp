@@ -2,6 +2,8 @@
 // real window under a private Xvfb with Mesa's software GL, so the pixel work (shadow map,
 // multisampling, resolves and copies) is what is timed. Wall time per frame, median and 90th
 // percentile, after a warm-up; the machine drives a slow circle so the view keeps changing.
+// Also the process's CPU time per frame (all threads, the software rasteriser's included): the
+// pixel work itself, steadier than wall time on a shared, loaded machine.
 // The quality is chosen the way the player chooses it (the "Quality" store key the settings
 // screen reads), and the frame clock handed to the renderer is a steady 60 Hz, so the
 // renderer never steps the level down by itself in the middle of a measurement.
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +41,17 @@ namespace {
 
 constexpr int kWarmUpFrames = 30;
 constexpr int kFrames = 150;
+
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+double percentile(std::vector<double>& v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
 
 static void BM_WindowedFrame(benchmark::State& state) {
     const int quality = static_cast<int>(state.range(0));
@@ -87,14 +101,17 @@ static void BM_WindowedFrame(benchmark::State& state) {
             return;
         }
         for (int i = 0; i < kWarmUpFrames; ++i) rt.frame(1.0f / 60.0f);
-        std::vector<double> frames;
+        std::vector<double> frames, cpu;
         frames.reserve(kFrames);
+        cpu.reserve(kFrames);
         for (auto _ : state) {
             rt.input().setTestAxis("Vertical", 0.3f);
             rt.input().setTestAxis("Horizontal", 0.5f);
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = processCpuMs();
             rt.frame(1.0f / 60.0f);
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            cpu.push_back(processCpuMs() - c0);
         }
         if (render.quality() != quality) state.SkipWithError("the scene did not keep the chosen quality");
         if (const char* shots = std::getenv("TARVOLIN_BENCH_SHOTS"))
@@ -102,10 +119,9 @@ static void BM_WindowedFrame(benchmark::State& state) {
         const tv::RenderStats* st = render.lastStats();
         state.counters["shadows"] = st && st->shadowPassRan ? 1 : 0;
         state.counters["samples"] = st ? st->samples : 0;
-        std::sort(frames.begin(), frames.end());
-        auto at = [&](double q) { return frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))]; };
-        state.counters["p50_ms"] = at(0.50);
-        state.counters["p90_ms"] = at(0.90);
+        state.counters["p50_ms"] = percentile(frames, 0.50);
+        state.counters["p90_ms"] = percentile(frames, 0.90);
+        state.counters["cpu_p50_ms"] = percentile(cpu, 0.50);
     }
     tv::PlayerPrefs::setStore(nullptr);
     Preferences::ResetInstanceForTests();
