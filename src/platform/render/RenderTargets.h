@@ -51,8 +51,6 @@ private:
     static void release(Target& t);
     void fitShadow(int size);
 
-    bool resolveStepNeeded() const;
-
     Target image_, scene_, resolve_;
     glm::ivec2 outputSize_{0}, sceneSize_{0};
     int samples_ = 1;
