@@ -137,6 +137,9 @@ const RenderStats* RenderSystem::lastStats() const { return renderer_ ? &rendere
 Result<void> RenderSystem::screenshot(const std::string& path) {
     if (!renderer_) return fail("screenshot: a headless run draws nothing");
     if (!drewFrame_) return fail("screenshot: no frame has been drawn yet");
+    // Frames go straight to the window, whose image is gone once shown: the last frame is
+    // drawn again, the same way, into an image that can be read back.
+    renderer_->draw(builder_.frame(), meshes_, overlay_, window_->drawableSize(), RenderOutput::Image);
     return renderer_->saveScreenshot(path);
 }
 

@@ -31,10 +31,18 @@ RenderTargets::RenderTargets() {
     GLuint one = 0xFFFFFFFFu;
     glBindTexture(GL_TEXTURE_2D, dummyShadow_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &one);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthType = GL_NONE, depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    if (depthType != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    windowHasDepth_ = depthBits >= 16;
 }
 
 RenderTargets::~RenderTargets() {
-    release(final_);
+    release(image_);
     release(scene_);
     release(resolve_);
     fitShadow(0);
@@ -97,31 +105,40 @@ void RenderTargets::fitShadow(int size) {
     glReadBuffer(GL_NONE);
 }
 
-void RenderTargets::fit(glm::ivec2 window, const QualityPreset& q) {
+void RenderTargets::fit(glm::ivec2 window, const QualityPreset& q, RenderOutput output) {
     window = glm::max(window, glm::ivec2(1));
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int samples = std::clamp(q.msaaSamples, 1, std::max(1, static_cast<int>(maxSamples)));
     float scale = std::clamp(q.renderScale, 0.1f, 1.0f);
     fitShadow(q.shadowMapSize);
-    if (window == finalSize_ && samples == samples_ && scale == scale_ && final_.fbo) return;
-
-    release(final_);
-    release(scene_);
-    release(resolve_);
-    finalSize_ = window;
-    samples_ = samples;
-    scale_ = scale;
-    sceneSize_ = scale < 1 ? glm::max(glm::ivec2(glm::round(glm::vec2(window) * scale)), glm::ivec2(1)) : window;
-    final_ = makeTarget(finalSize_, 1, true, true);
-    if (samples > 1 || sceneSize_ != finalSize_) scene_ = makeTarget(sceneSize_, samples, false, true);
-    // A multisampled image resolves only at its own size; upscaling is a second copy.
-    if (samples > 1 && sceneSize_ != finalSize_) resolve_ = makeTarget(sceneSize_, 1, false, false);
+    output_ = output;
+    if (!fitted_ || window != outputSize_ || samples != samples_ || scale != scale_) {
+        release(image_);
+        release(scene_);
+        release(resolve_);
+        fitted_ = true;
+        outputSize_ = window;
+        samples_ = samples;
+        scale_ = scale;
+        resolveChecked_ = false;
+        sceneSize_ = scale < 1 ? glm::max(glm::ivec2(glm::round(glm::vec2(window) * scale)), glm::ivec2(1)) : window;
+        if (samples > 1 || sceneSize_ != outputSize_ || !windowHasDepth_)
+            scene_ = makeTarget(sceneSize_, samples, false, true);
+        // A multisampled image resolves only at its own size; upscaling is a second copy.
+        if (samples > 1 && sceneSize_ != outputSize_) resolve_ = makeTarget(sceneSize_, 1, false, false);
+    }
+    // Depth only when the 3D view draws straight into it.
+    if (output == RenderOutput::Image && !image_.fbo) image_ = makeTarget(outputSize_, 1, true, !scene_.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void RenderTargets::resolveScene() {
     if (!scene_.fbo) return;
+    const GLuint to = outputFramebuffer();
+    if (samples_ > 1 && to == 0 && !windowTakesResolve_ && !resolve_.fbo)
+        resolve_ = makeTarget(sceneSize_, 1, false, false);
+    const bool check = samples_ > 1 && to == 0 && !resolve_.fbo && !resolveChecked_;
     GLuint from = scene_.fbo;
     if (resolve_.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
@@ -130,10 +147,21 @@ void RenderTargets::resolveScene() {
                           GL_NEAREST);
         from = resolve_.fbo;
     }
+    if (check) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
-    glBlitFramebuffer(0, 0, sceneSize_.x, sceneSize_.y, 0, 0, finalSize_.x, finalSize_.y, GL_COLOR_BUFFER_BIT,
-                      sceneSize_ == finalSize_ ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, sceneSize_.x, sceneSize_.y, 0, 0, outputSize_.x, outputSize_.y, GL_COLOR_BUFFER_BIT,
+                      sceneSize_ == outputSize_ ? GL_NEAREST : GL_LINEAR);
+    if (check) {
+        resolveChecked_ = true;
+        if (glGetError() != GL_NO_ERROR) {
+            windowTakesResolve_ = false;  // from now on through a single-sampled copy
+            resolveScene();
+        }
+    }
 }
 
 }  // namespace tv

@@ -335,7 +335,8 @@ void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
     if (!plain_) particlePass(frame);
 }
 
-void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D* overlay, glm::ivec2 window) {
+void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D* overlay, glm::ivec2 window,
+                    RenderOutput output) {
     stats_ = {};
     stats_.plainShader = plain_;
     for (uint32_t id : lib.takeRemoved()) {
@@ -346,7 +347,7 @@ void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D*
         glDeleteBuffers(1, &it->second.ebo);
         meshes_.erase(it);
     }
-    targets_->fit(window, quality_);
+    targets_->fit(window, quality_, output);
     textures_->setTrilinear(quality_.level >= kQualityHigh);
     stats_.sceneSize = targets_->sceneSize();
     stats_.samples = targets_->samples();
@@ -355,23 +356,18 @@ void Renderer::draw(const RenderFrame& frame, MeshLibrary& lib, const Overlay2D*
     scenePass(frame, lib);
     targets_->resolveScene();
     if (overlay) {
-        glBindFramebuffer(GL_FRAMEBUFFER, targets_->finalFramebuffer());
-        stats_.drawCalls += overlay_->draw(*overlay, targets_->finalSize(), *textures_);
+        glBindFramebuffer(GL_FRAMEBUFFER, targets_->outputFramebuffer());
+        stats_.drawCalls += overlay_->draw(*overlay, targets_->outputSize(), *textures_);
     }
-
-    glm::ivec2 size = targets_->finalSize();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->finalFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
 }
 
 std::vector<uint8_t> Renderer::readPixels(glm::ivec2& size) const {
-    size = targets_->finalSize();
+    size = targets_->imageFramebuffer() ? targets_->outputSize() : glm::ivec2(0);
     std::vector<uint8_t> rgba(static_cast<size_t>(size.x) * size.y * 4);
     if (rgba.empty()) return rgba;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->finalFramebuffer());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->imageFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

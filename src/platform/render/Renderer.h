@@ -1,8 +1,10 @@
 // render/Renderer.h — the OpenGL half of a frame: uploads meshes and textures, then draws a
 // RenderFrame: shadow pass (when the frame asks for one and the quality level has a map),
-// opaque batches, sky, transparent batches, particle billboards, upscale to window size, and the UI overlay last
-// (alpha blended, no depth, in batch order, window pixels from the top-left).
-// Also saves the last drawn image as a PNG. Needs the window's GL context to be current.
+// opaque batches, sky, transparent batches, particle billboards, upscale to window size, and
+// the UI overlay last (alpha blended, no depth, in batch order, window pixels from the
+// top-left), straight into the window. Drawn into the offscreen image instead
+// (RenderOutput::Image), a frame can be read back or saved as a PNG. Needs the window's GL
+// context to be current.
 // Does not build frames (FrameBuilder does) and knows nothing of scenes or components.
 #pragma once
 #include <memory>
@@ -55,10 +57,11 @@ public:
     void setQuality(const QualityPreset& q) { quality_ = q; }
     const QualityPreset& quality() const { return quality_; }
 
-    void draw(const RenderFrame& frame, MeshLibrary& meshes, const Overlay2D* overlay, glm::ivec2 windowPixels);
-    // The last drawn image (3D view and overlay), as RGB.
+    void draw(const RenderFrame& frame, MeshLibrary& meshes, const Overlay2D* overlay, glm::ivec2 windowPixels,
+              RenderOutput output = RenderOutput::Window);
+    // The last image drawn to RenderOutput::Image (3D view and overlay), as RGB.
     Result<void> saveScreenshot(const std::string& path) const;
-    std::vector<uint8_t> readPixels(glm::ivec2& size) const;  // RGBA, top row first
+    std::vector<uint8_t> readPixels(glm::ivec2& size) const;  // RGBA, top row first; empty: none
     const RenderStats& stats() const { return stats_; }
 
 private:

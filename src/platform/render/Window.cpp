@@ -59,8 +59,9 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The scene draws into its own framebuffers; the window only receives the final image.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // A full-scale view without multisampling draws straight into the window, so the window
+    // gets a depth buffer; without one the renderer draws offscreen and copies (RenderTargets).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -75,6 +76,11 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
     std::unique_ptr<Window> w(new Window());
     w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                   size.y, flags);
+    if (!w->window_) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // no such visual: the renderer copes without
+        w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                      size.y, flags);
+    }
     if (!w->window_) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

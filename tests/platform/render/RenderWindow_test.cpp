@@ -13,6 +13,7 @@
 
 #include <stb_image_write.h>
 #include <stb_image.h>
+#include <epoxy/gl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -25,6 +26,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/TextureStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/ReflectionRegistry.h"
@@ -206,6 +208,44 @@ TEST_F(WindowedRender, SwitchingQualityAtRunTimeChangesShadowsAndScale) {
         else
             EXPECT_GT(ratio, 0.9f) << "quality " << c.level;
     }
+}
+
+// Frames go straight into the window and a screenshot draws the frame again offscreen: the
+// player must see the very pixels the screenshot saves, overlay included, at every quality
+// (scaled and upscaled, drawn in place, multisampled and resolved).
+TEST_F(WindowedRender, TheWindowShowsWhatTheScreenshotSavesAtEveryQuality) {
+    load(kLitScene);
+    lookAt("Cam", {0.8f, 0.5f, 0});
+    tv::Overlay2D ov;
+    ov.vertices = {{{20, 30}, {0, 0}, {1, 0, 0, 0.5f}}, {{300, 30}, {1, 0}, {1, 0, 0, 0.5f}}, {{300, 200}, {1, 1}, {1, 0, 0, 0.5f}}};
+    ov.indices = {0, 1, 2};
+    ov.batches.push_back({0, 0, 3, false});
+    rs->setOverlay(&ov);
+    for (int level : {tv::kQualityLow, tv::kQualityMedium, tv::kQualityHigh}) {
+        rs->setQuality(level);
+        auto img = shoot("window_" + std::to_string(level));
+        // The frame shown: the software rasteriser keeps it in the back buffer after the swap.
+        std::vector<uint8_t> shown(static_cast<size_t>(kWidth) * kHeight * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        tv::flipImageRows(shown.data(), kWidth, kHeight);
+        int differing = 0, worst = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                Rgb saved = img->at({static_cast<float>(x), static_cast<float>(y)}, 0);
+                const uint8_t* w = &shown[(static_cast<size_t>(y) * kWidth + x) * 4];
+                int d = static_cast<int>(std::max({std::fabs(saved.r - w[0]), std::fabs(saved.g - w[1]), std::fabs(saved.b - w[2])}));
+                worst = std::max(worst, d);
+                differing += d > 1;
+            }
+        EXPECT_EQ(differing, 0) << "quality " << level << ": worst channel difference " << worst;
+        Rgb overlay = img->at({100, 60});
+        EXPECT_GT(overlay.r, overlay.g + 60) << "quality " << level << ": the overlay is in the image";
+    }
+    rs->setOverlay(nullptr);
 }
 
 // A slow device, by an injected frame clock: 30 ms a frame steps high down to medium after the
