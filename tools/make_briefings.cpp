@@ -195,8 +195,8 @@ std::vector<Briefing> briefings() {
     const float g = 400;  // the ground line of the scenes
     return {
         {"Dig and dump",
-         {"Drive to the yellow marker with GO, REV and < >.",
-          "Lower the rear bucket into the earth mound: BOOM, STICK and BUCKET.",
+         {"Drive to the yellow marker with the pedals and the arrows.",
+          "Open DIG and lower the rear bucket into the earth mound.",
           "Swing over the heap and tip the load out."},
          "Goal: 3 loads on the heap",
          [g](Canvas& c) {
@@ -261,7 +261,7 @@ std::vector<Briefing> briefings() {
          }},
         {"Knock down the wall",
          {"Drive straight into the wall with the front loader.",
-          "Raise and lower the loader (LOADER UP / DOWN) to knock blocks out.",
+          "Open LOAD and raise and lower the loader to knock blocks out.",
           "Back up and hit it again in another place."},
          "Goal: 60 blocks knocked loose",
          [g](Canvas& c) {
@@ -286,7 +286,7 @@ std::vector<Briefing> briefings() {
          }},
         {"Quarry: three rocks",
          {"Break through the quarry wall with the loader.",
-          "Hold the breaker on a rock for 5 seconds (BOOM DOWN, then let go).",
+          "Open DIG and hold the breaker on a rock for 5 seconds (boom down).",
           "The rock breaks; go on to the next marked rock."},
          "Goal: 3 rocks broken",
          [g](Canvas& c) {
