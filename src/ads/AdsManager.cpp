@@ -170,6 +170,8 @@ void AdsManager::LoadInterstitial() {
 }
 
 void AdsManager::ShowInterstitial() {
+    // A demonstration is not the player's play: no ad covers it.
+    if (services_ && services_->demonstrating()) return;
     tv::AdNetwork* net = network();
     if (net && net->isInterstitialReady(interstitialAdUnitId)) net->showInterstitial(interstitialAdUnitId);
 }

@@ -6,7 +6,7 @@
 // milestones. One manager per run, kept across scene loads: a second one arriving with a
 // reloaded scene destroys its own object. The SDK key and the unit ids come from the
 // services' config and never reach the log. Does not decide when to show: level flow,
-// `myads` and reward buttons ask.
+// `myads` and reward buttons ask. No interstitial shows while the run plays a demonstration.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -81,19 +81,26 @@ bool AnalyticsEvents::socialReady() const { return services_ && services_->socia
 
 bool AnalyticsEvents::runtimeAnalyticsOn() const { return services_ && !services_->editor(); }
 
+// What happens in a demonstration is not the player's play: nothing of it is reported.
+bool AnalyticsEvents::demonstrating() const { return services_ && services_->demonstrating(); }
+
 void AnalyticsEvents::TrackEvent(const std::string& eventName, const tv::EventParams* eventParam) {
+    if (demonstrating()) return;
     if (eventParam && socialReady()) services_->social().logAppEvent(eventName, std::nullopt, eventParam);
 }
 
 void AnalyticsEvents::RuntimeAnalyticCustomEvent(const std::string& eventName, const tv::EventParams* eventParam) {
+    if (demonstrating()) return;
     if (runtimeAnalyticsOn()) services_->runtimeAnalytics().customEvent(eventName, eventParam);
 }
 
 void AnalyticsEvents::RuntimeAnalyticSimpleEvent(const std::string& eventName) {
+    if (demonstrating()) return;
     if (runtimeAnalyticsOn()) services_->runtimeAnalytics().customEvent(eventName, nullptr);
 }
 
 void AnalyticsEvents::LogGameplayStarted() {
+    if (demonstrating()) return;
     static const std::string kEvent = "gameplay_started";
     if (socialReady()) services_->social().logAppEvent(kEvent);
     if (services_ && analyticsSdkReady()) services_->analytics().logEvent(kEvent);
@@ -102,6 +109,7 @@ void AnalyticsEvents::LogGameplayStarted() {
 }
 
 void AnalyticsEvents::levelReport(const char* event, const char* outcome, int level) {
+    if (demonstrating()) return;
     const std::string name = event;
     const tv::EventParams params{{"level", level}};
     TrackEvent(name, &params);
@@ -120,6 +128,7 @@ void AnalyticsEvents::LogLevel_achievedEvent(int level) { levelReport("level_ach
 void AnalyticsEvents::LogLevel_failed(int level) { levelReport("level_failed", "failed", level); }
 
 void AnalyticsEvents::placementReport(const char* event, const std::string& placement) {
+    if (demonstrating()) return;
     const std::string name = event;
     const tv::EventParams params{{"placement", placement}};
     TrackEvent(name, &params);
@@ -136,6 +145,7 @@ void AnalyticsEvents::LogAd_Banner_shownEvent(const std::string& placement) {
 }
 
 void AnalyticsEvents::simpleReport(const char* event) {
+    if (demonstrating()) return;
     const std::string name = event;
     if (socialReady()) services_->social().logAppEvent(name);
     if (services_ && analyticsSdkReady()) services_->analytics().logEvent(name);

@@ -6,6 +6,7 @@
 // One catalogue per run, kept across scene loads; a second one destroys its own object.
 // At creation it stamps the first-launch date into the module record and starts the
 // analytics and social SDKs. Does not decide when to report: level flow and the ad manager do.
+// While the run plays a demonstration (OutsideServices::demonstrating) nothing is reported.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -64,6 +65,7 @@ private:
     void stampLaunchDate();
     bool socialReady() const;
     bool runtimeAnalyticsOn() const;
+    bool demonstrating() const;
 
     static tv::Ref<AnalyticsEvents> _instance;
     std::shared_ptr<ReadyFlag> _isAnalyticsSdkReady = std::make_shared<ReadyFlag>();

@@ -11,6 +11,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowInput.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/OutsideServices.h"
 #include "platform/ui/UiSystem.h"
 #include "level/Preferences.h"
 
@@ -37,6 +38,12 @@ void DemoPlayback::useStore(tv::PrefsStore* store) {
     GameManager::completelevelcheck = false;
 }
 
+void DemoPlayback::setDemonstrating(bool on) {
+    // From the demo's scene load to the player's store coming back, what the level reports
+    // and the ads it asks for are the demo's, not the player's: none go out.
+    if (auto* services = tv::OutsideServices::of(rt_)) services->setDemonstrating(on);
+}
+
 bool DemoPlayback::watch(int level, const std::string& scene) {
     if (busy()) return false;
     auto demo = LevelDemo::load(rt_.contentPath(LevelDemo::fileFor(level)));
@@ -56,6 +63,7 @@ bool DemoPlayback::watch(int level, const std::string& scene) {
     playerStore_ = rt_.prefs();
     scene_ = scene;
     useStore(scratch_.get());
+    setDemonstrating(true);
     state_ = State::Loading;
     rt_.scenes().loadScene(scene_);
     tv::Log::info("watching the demo of level " + std::to_string(level));
@@ -67,6 +75,7 @@ void DemoPlayback::sceneActivated() {
         useStore(playerStore_);
         scratch_.reset();
         replay_.reset();
+        setDemonstrating(false);
         state_ = State::Idle;
         return;
     }

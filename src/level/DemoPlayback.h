@@ -5,7 +5,8 @@
 // recorded with (the app's loop asks frameTime()). Any touch, click or key of the player, or
 // the demo's end (and a few seconds more), stops it: through the loading screen the player's
 // store comes back untouched (nothing the demo won is kept) and the gameplay scene loads
-// again at the player's own start.
+// again at the player's own start. Meanwhile the run's outside services know a demonstration
+// plays: no analytics report goes out and no ad shows.
 // Does not draw the banner: WatchDemo shows it while playing() holds.
 #pragma once
 #include <memory>
@@ -48,6 +49,7 @@ private:
     static constexpr float kLingerSeconds = 3;              // after the demo's last frame
     static constexpr const char* kLoadingScene = "LoadingScene";
     void useStore(tv::PrefsStore* store);
+    void setDemonstrating(bool on);
     bool playerTouched();
 
     tv::Runtime& rt_;

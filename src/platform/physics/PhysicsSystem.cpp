@@ -356,8 +356,32 @@ void PhysicsSystem::applyBodySettings(BodyRecord& b) {
     if (released) rb.activate(true);
 }
 
+void PhysicsSystem::freshWorldIfEmptied() {
+    if (!colliders_.empty() || !bodies_.empty()) {
+        worldUsed_ = true;
+        return;
+    }
+    if (!worldUsed_) {
+        worldUsed_ = true;
+        return;
+    }
+    // An emptied Bullet world still keeps state of its own (broadphase trees and their
+    // balancing, proxy numbering, pools). With it a level reloaded in the same run did not
+    // play as in a fresh run: its wall chunks fell otherwise. A replayed level must play as
+    // a fresh one, so the next scene gets a world of its own; the designer's gravity and
+    // layers stay as they were set.
+    const CollisionLayers layers = world_->layers();
+    PhysicsWorldDesc wd;
+    wd.gravity = toGlm(world_->bullet().getGravity());
+    wd.solverIterations = world_->bullet().getSolverInfo().m_numIterations;
+    world_.reset();
+    world_ = std::make_unique<PhysicsWorld>(wd);
+    world_->layers() = layers;
+}
+
 void PhysicsSystem::addBody(Rigidbody& body) {
     if (body.record_) return;
+    freshWorldIfEmptied();
     auto rec = std::make_unique<BodyRecord>();
     BodyRecord& b = *rec;
     b.body = &body;
@@ -448,6 +472,7 @@ void PhysicsSystem::wheelsChanged(BodyRecord& b) { bodyWatch_[b.slot].wheels = !
 
 void PhysicsSystem::addCollider(Collider& c) {
     if (c.record_) return;
+    freshWorldIfEmptied();
     auto rec = std::make_unique<ColliderRecord>();
     ColliderRecord& r = *rec;
     r.collider = &c;

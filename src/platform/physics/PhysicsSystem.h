@@ -129,6 +129,10 @@ private:
     btTransform objectPose(const SceneObject& o) const;
     bool chainIntact(const ColliderRecord& r) const;
 
+    // Before something joins an emptied world: a new Bullet world (same gravity, layers and
+    // matrix), so a scene loaded later is simulated exactly as in a fresh run.
+    void freshWorldIfEmptied();
+
     // The step.
     void pushChanges();
     void runWheels(float dt);
@@ -153,6 +157,7 @@ private:
     std::vector<Wheel*> wheelScratch_;
     bool anyNested_ = false;
     int breakables_ = 0;
+    bool worldUsed_ = false;  // something was in world_ since it was made
 };
 
 }  // namespace tv

@@ -57,6 +57,11 @@ public:
     // Pauses every sound of the game (the AudioSystem, when the run has one).
     void setGameAudioPaused(bool paused);
 
+    // The game plays a demonstration of itself, not the player's play: the game's analytics
+    // reports and ad shows hold back meanwhile (their front doors ask).
+    void setDemonstrating(bool on) { demonstrating_ = on; }
+    bool demonstrating() const { return demonstrating_; }
+
     // The local implementations behind the interfaces.
     SimulatedAdNetwork& localAdNetwork() { return *ads_; }
     LocalAttribution& localAttribution() { return *attribution_; }
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<LocalCrashReporter> crash_;
     std::unique_ptr<ScreenSleep> screen_;
     std::unique_ptr<DeviceId> deviceId_;
+    bool demonstrating_ = false;
 };
 
 }  // namespace tv
