@@ -156,7 +156,7 @@ const RenderFrame& FrameBuilder::build(const FrameInput& in) {
     Frustum view(f.viewProj);
     for (uint32_t i = 0; i < in.items.size(); ++i) {
         const DrawItem& d = in.items[i];
-        if (!view.intersects(d.bounds)) continue;
+        if (d.minQuality > in.quality || !view.intersects(d.bounds)) continue;
         if (d.color.a >= kOpaqueAlpha) {
             opaque_.push_back({stateKey(d, true), i});
         } else {
@@ -174,7 +174,7 @@ const RenderFrame& FrameBuilder::build(const FrameInput& in) {
         Frustum light(f.shadowViewProj);
         for (uint32_t i = 0; i < in.items.size(); ++i) {
             const DrawItem& d = in.items[i];
-            if (d.castShadows && light.intersects(d.bounds)) casters_.push_back({stateKey(d, false), i});
+            if (d.castShadows && d.minQuality <= in.quality && light.intersects(d.bounds)) casters_.push_back({stateKey(d, false), i});
         }
         f.stats.casters = static_cast<uint32_t>(casters_.size());
     }

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/render/Quality.h"
 #include "platform/render/RenderFrame.h"
 
 namespace tv {
@@ -15,6 +16,7 @@ struct FrameInput {
     SunLight sun;
     Environment env;
     int shadowMapSize = 0;  // texels; 0 = the quality level has no shadows
+    int quality = kQualityHigh;  // items whose minQuality is above this are left out
     std::span<const DrawItem> items;
     std::span<const Billboard> billboards;
 };

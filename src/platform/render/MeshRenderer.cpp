@@ -21,6 +21,7 @@ void MeshRenderer::registerType(ReflectionRegistry& reg) {
         .field("uvs", &MeshRenderer::uvs)
         .field("material", &MeshRenderer::material)
         .field("castShadows", &MeshRenderer::castShadows)
+        .field("minQuality", &MeshRenderer::minQuality)
         .validate([](MeshRenderer& r) -> Result<void> {
             if (r.mesh == "custom") {
                 auto m = makeCustomMesh(r.vertices, r.indices, r.normals, r.uvs);

@@ -28,6 +28,9 @@ public:
     std::vector<glm::vec2> uvs;
     Material material;
     bool castShadows = true;
+    // The lowest quality level (0 low, 3 medium, 5 high) this mesh is drawn at; below it the
+    // mesh is neither drawn nor casts. Small dressing sets medium so low quality stays cheap.
+    int minQuality = 0;
 
     // Call after changing `mesh` or the custom geometry at run time.
     void meshChanged() { meshDirty_ = true; }

@@ -41,6 +41,7 @@ struct DrawItem {
     bool castShadows = true;
     bool mirrored = false;
     bool doubleSided = false;
+    int minQuality = 0;  // not drawn, nor casting, at a lower quality level
 };
 
 // One camera-facing particle quad (dust, splashes): the particle system hands these over

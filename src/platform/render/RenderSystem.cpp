@@ -191,7 +191,7 @@ void RenderSystem::gather() {
         const Material& mat = r->material;
         items_.push_back({&world, r->bounds_, r->meshId_, r->textureId_, mat.color,
                           glm::vec4(mat.mainTextureScale, mat.mainTextureOffset), r->castShadows, r->mirrored_,
-                          r->doubleSided_});
+                          r->doubleSided_, r->minQuality});
     }
 }
 
@@ -214,6 +214,7 @@ const RenderFrame& RenderSystem::buildFrame() {
     }
     if (!lightings_.empty()) in.env = lightings_.front()->environment();
     in.shadowMapSize = quality_.shadowMapSize;
+    in.quality = quality_.level;
     return builder_.build(in);
 }
 

@@ -15,6 +15,10 @@ namespace {
 
 glm::vec3 toLinear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0)), glm::vec3(2.2f)); }
 
+std::string litDefines(int ground, bool shadows) {
+    return "#define GROUND " + std::to_string(ground) + "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
+}
+
 constexpr GLsizei kInstanceStride = sizeof(InstanceData);
 static_assert(sizeof(InstanceData) == 96, "instance layout is read by the shaders");
 
@@ -29,36 +33,31 @@ Result<std::unique_ptr<Renderer>> Renderer::create(const RendererDesc& desc) {
 
 Result<void> Renderer::init(const RendererDesc& desc) {
     contentDir_ = desc.contentDir;
-    const char* litFs = desc.litFragmentOverride.empty() ? shaders::kLitFragment : desc.litFragmentOverride.c_str();
-    auto lit = ShaderProgram::build("lit", shaders::meshVertex(shaders::kLitVertex), litFs);
+    litSource_ = desc.litFragmentOverride.empty() ? std::string(shaders::kLitFragment) : desc.litFragmentOverride;
+    // The build with the most in it proves the source; the others follow as frames need them.
+    LitVariant& full = lit_[1];
+    full.tried = true;
+    auto lit = ShaderProgram::build("lit", shaders::meshVertex(shaders::kLitVertex), litDefines(0, true) + litSource_);
     if (lit) {
-        lit_ = std::move(*lit);
+        full.program = std::move(*lit);
+        full.u = litUniforms(full.program);
+        glUseProgram(full.program.id());
+        glUniform1i(full.u.albedo, 0);
+        glUniform1i(full.u.shadowMap, 1);
+        glUseProgram(0);
     } else {
         Log::error("render: " + lit.error().text() + "; drawing plain colours");
         auto plain = ShaderProgram::build("plain", shaders::meshVertex(shaders::kPlainVertex), shaders::kPlainFragment);
         if (!plain) return fail("render: " + plain.error().text());
-        lit_ = std::move(*plain);
+        plainProgram_ = std::move(*plain);
         plain_ = true;
     }
     auto depth = ShaderProgram::build("shadow", shaders::meshVertex(shaders::kDepthVertex), shaders::kDepthFragment);
     if (depth) depth_ = std::move(*depth);
     else Log::error("render: " + depth.error().text() + "; no shadows");
-    auto sky = ShaderProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
-    if (sky) sky_ = std::move(*sky);
-    else Log::error("render: " + sky.error().text() + "; no sky");
     auto particle = ShaderProgram::build("particle", shaders::meshVertex(shaders::kParticleVertex), shaders::kParticleFragment);
     if (particle) particle_ = std::move(*particle);
     else Log::error("render: " + particle.error().text() + "; no particles");
-    const ShaderProgram& p = lit_;
-    litU_ = {p.uniform("uViewProj"),  p.uniform("uShadowViewProj"), p.uniform("uShadowNormalOffset"),
-             p.uniform("uAlbedo"),    p.uniform("uShadowMap"),      p.uniform("uShadows"),
-             p.uniform("uShadowTexel"), p.uniform("uSunDir"),       p.uniform("uSunColor"),
-             p.uniform("uAmbientSky"), p.uniform("uAmbientGround"), p.uniform("uCameraPos"),
-             p.uniform("uFogColor"),  p.uniform("uFogRange"),      p.uniform("uGround")};
-    glUseProgram(lit_.id());
-    glUniform1i(litU_.albedo, 0);
-    glUniform1i(litU_.shadowMap, 1);
-    glUseProgram(0);
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
@@ -105,6 +104,58 @@ void Renderer::makeQuad() {
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
+}
+
+// ---- lit shader builds ----
+
+Renderer::LitUniforms Renderer::litUniforms(const ShaderProgram& p) {
+    return {p.uniform("uViewProj"),     p.uniform("uShadowViewProj"), p.uniform("uShadowNormalOffset"),
+            p.uniform("uAlbedo"),       p.uniform("uShadowMap"),      p.uniform("uShadowTexel"),
+            p.uniform("uSunDir"),       p.uniform("uSunColor"),       p.uniform("uAmbientSky"),
+            p.uniform("uAmbientGround"), p.uniform("uCameraPos"),     p.uniform("uFogColor"),
+            p.uniform("uFogRange")};
+}
+
+Renderer::LitVariant* Renderer::litVariant(int ground, bool shadows) {
+    LitVariant& v = lit_[ground * 2 + (shadows ? 1 : 0)];
+    if (v.program) return &v;
+    if (v.tried) return nullptr;
+    v.tried = true;
+    auto built = ShaderProgram::build("lit", shaders::meshVertex(shaders::kLitVertex), litDefines(ground, shadows) + litSource_);
+    if (!built) {
+        Log::error("render: " + built.error().text() + "; those surfaces use the general build");
+        return nullptr;
+    }
+    v.program = std::move(*built);
+    v.u = litUniforms(v.program);
+    glUseProgram(v.program.id());
+    glUniform1i(v.u.albedo, 0);
+    glUniform1i(v.u.shadowMap, 1);
+    return &v;
+}
+
+void Renderer::useLit(int ground) {
+    LitVariant* v = litVariant(ground, frameShadows_);
+    if (!v) v = litVariant(0, frameShadows_);
+    if (!v) v = &lit_[1];  // built at start-up, else the renderer is in plain mode
+    if (v == boundLit_) return;
+    glUseProgram(v->program.id());
+    boundLit_ = v;
+    if (v->frameSet == frameNumber_) return;
+    v->frameSet = frameNumber_;
+    const LitFrame& f = litFrame_;
+    const LitUniforms& u = v->u;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
+    glUniformMatrix4fv(u.shadowViewProj, 1, GL_FALSE, &f.shadowViewProj[0][0]);
+    glUniform1f(u.shadowNormalOffset, f.shadowNormalOffset);
+    glUniform2fv(u.shadowTexel, 1, &f.shadowTexel[0]);
+    glUniform3fv(u.sunDir, 1, &f.sunDir[0]);
+    glUniform3fv(u.sunColor, 1, &f.sunColor[0]);
+    glUniform3fv(u.ambientSky, 1, &f.ambientSky[0]);
+    glUniform3fv(u.ambientGround, 1, &f.ambientGround[0]);
+    glUniform3fv(u.cameraPos, 1, &f.cameraPos[0]);
+    glUniform3fv(u.fogColor, 1, &f.fogColor[0]);
+    glUniform2fv(u.fogRange, 1, &f.fogRange[0]);
 }
 
 // ---- meshes and instances ----
@@ -183,7 +234,7 @@ void Renderer::drawBatches(const std::vector<DrawBatch>& batches, const MeshLibr
         if (bindTextures && b.texture != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures_->glTexture(b.texture));
-            if (!plain_) glUniform1i(litU_.ground, textures_->isGround(b.texture) ? groundLevel_ : 0);
+            if (!plain_) useLit(textures_->isGround(b.texture) ? groundLevel_ : 0);
             boundTexture = b.texture;
         }
         if (int f = b.mirrored ? 1 : 0; f != front) {
@@ -225,21 +276,29 @@ void Renderer::shadowPass(const RenderFrame& frame, const MeshLibrary& lib) {
 }
 
 void Renderer::skyPass(const RenderFrame& frame) {
-    if (!sky_) return;
+    // Low quality keeps the plain gradient; high adds a finer layer of cloud.
+    const int layers = quality_.level >= kQualityHigh ? 2 : quality_.level >= kQualityMedium ? 1 : 0;
+    ShaderProgram& sky = sky_[layers];
+    if (!sky && !skyTried_[layers]) {
+        skyTried_[layers] = true;
+        auto built = ShaderProgram::build("sky", shaders::kSkyVertex,
+                                          "#define CLOUDS " + std::to_string(layers) + "\n" + shaders::kSkyFragment);
+        if (built) sky = std::move(*built);
+        else Log::error("render: " + built.error().text() + "; no sky");
+    }
+    if (!sky) return;
     glm::mat4 inv = glm::inverse(frame.viewProj);
     glm::vec3 glow = frame.sun.present ? frame.sun.color * std::min(frame.sun.intensity, 1.5f) : glm::vec3(0);
-    glUseProgram(sky_.id());
-    glUniformMatrix4fv(sky_.uniform("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-    glUniform3fv(sky_.uniform("uCameraPos"), 1, &frame.cameraPosition[0]);
-    glUniform3fv(sky_.uniform("uSkyTop"), 1, &frame.env.skyTop[0]);
-    glUniform3fv(sky_.uniform("uSkyHorizon"), 1, &frame.env.skyHorizon[0]);
-    glUniform3fv(sky_.uniform("uSkyGround"), 1, &frame.env.skyGround[0]);
-    glUniform3fv(sky_.uniform("uSunDir"), 1, &frame.sun.direction[0]);
-    glUniform3fv(sky_.uniform("uSunGlow"), 1, &glow[0]);
-    // Low quality keeps the plain gradient; high adds a finer layer of cloud.
-    glUniform1i(sky_.uniform("uCloudLayers"), quality_.level >= kQualityHigh ? 2 : quality_.level >= kQualityMedium ? 1 : 0);
-    glUniform1f(sky_.uniform("uCloudCover"), frame.env.cloudCover);
-    glUniform1i(sky_.uniform("uClouds"), 2);
+    glUseProgram(sky.id());
+    glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniform3fv(sky.uniform("uCameraPos"), 1, &frame.cameraPosition[0]);
+    glUniform3fv(sky.uniform("uSkyTop"), 1, &frame.env.skyTop[0]);
+    glUniform3fv(sky.uniform("uSkyHorizon"), 1, &frame.env.skyHorizon[0]);
+    glUniform3fv(sky.uniform("uSkyGround"), 1, &frame.env.skyGround[0]);
+    glUniform3fv(sky.uniform("uSunDir"), 1, &frame.sun.direction[0]);
+    glUniform3fv(sky.uniform("uSunGlow"), 1, &glow[0]);
+    glUniform1f(sky.uniform("uCloudCover"), frame.env.cloudCover);
+    glUniform1i(sky.uniform("uClouds"), 2);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, textures_->glTexture(cloudTexture_));
     glActiveTexture(GL_TEXTURE0);
@@ -291,30 +350,31 @@ void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    glUseProgram(lit_.id());
     const Environment& env = frame.env;
-    glm::vec3 sunColor = frame.sun.present ? toLinear(frame.sun.color) * frame.sun.intensity : glm::vec3(0);
-    glm::vec3 ambSky = toLinear(env.ambientSky) * env.ambientIntensity;
-    glm::vec3 ambGround = toLinear(env.ambientGround) * env.ambientIntensity;
-    glm::vec3 fogColor = toLinear(env.fogColor);
-    glm::vec2 fogRange = env.fog ? glm::vec2(env.fogStart, env.fogEnd) : glm::vec2(1, 0);
     bool shadows = stats_.shadowPassRan;
     int mapSize = std::max(targets_->shadowSize(), 1);
     // A texel's width in metres: the ortho projection scales x by 1/radius.
     float rowLen = glm::length(glm::vec3(frame.shadowViewProj[0][0], frame.shadowViewProj[1][0], frame.shadowViewProj[2][0]));
     float texelMetres = rowLen > 0 ? 2.0f / (rowLen * static_cast<float>(mapSize)) : 0.0f;
-    glUniformMatrix4fv(litU_.viewProj, 1, GL_FALSE, &frame.viewProj[0][0]);
-    glUniformMatrix4fv(litU_.shadowViewProj, 1, GL_FALSE, &frame.shadowViewProj[0][0]);
-    glUniform1f(litU_.shadowNormalOffset, shadows ? 1.5f * texelMetres : 0.0f);
-    glUniform1i(litU_.shadows, shadows ? 1 : 0);
-    glUniform2f(litU_.shadowTexel, 1.0f / static_cast<float>(mapSize), 1.0f / static_cast<float>(mapSize));
-    glUniform3fv(litU_.sunDir, 1, &frame.sun.direction[0]);
-    glUniform3fv(litU_.sunColor, 1, &sunColor[0]);
-    glUniform3fv(litU_.ambientSky, 1, &ambSky[0]);
-    glUniform3fv(litU_.ambientGround, 1, &ambGround[0]);
-    glUniform3fv(litU_.cameraPos, 1, &frame.cameraPosition[0]);
-    glUniform3fv(litU_.fogColor, 1, &fogColor[0]);
-    glUniform2fv(litU_.fogRange, 1, &fogRange[0]);
+    LitFrame& lf = litFrame_;
+    lf.viewProj = frame.viewProj;
+    lf.shadowViewProj = frame.shadowViewProj;
+    lf.shadowNormalOffset = shadows ? 1.5f * texelMetres : 0.0f;
+    lf.shadowTexel = glm::vec2(1.0f / static_cast<float>(mapSize));
+    lf.sunDir = frame.sun.direction;
+    lf.sunColor = frame.sun.present ? toLinear(frame.sun.color) * frame.sun.intensity : glm::vec3(0);
+    lf.ambientSky = toLinear(env.ambientSky) * env.ambientIntensity;
+    lf.ambientGround = toLinear(env.ambientGround) * env.ambientIntensity;
+    lf.cameraPos = frame.cameraPosition;
+    lf.fogColor = toLinear(env.fogColor);
+    lf.fogRange = env.fog ? glm::vec2(env.fogStart, env.fogEnd) : glm::vec2(1, 0);
+    ++frameNumber_;
+    frameShadows_ = shadows;
+    boundLit_ = nullptr;
+    if (plain_) {
+        glUseProgram(plainProgram_.id());
+        glUniformMatrix4fv(plainProgram_.uniform("uViewProj"), 1, GL_FALSE, &frame.viewProj[0][0]);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, targets_->shadowTexture());
     glActiveTexture(GL_TEXTURE0);
@@ -324,7 +384,8 @@ void Renderer::scenePass(const RenderFrame& frame, const MeshLibrary& lib) {
     drawBatches(frame.opaque, lib, true, false);
     if (frame.drawSky) skyPass(frame);
     if (!frame.transparent.empty()) {
-        glUseProgram(lit_.id());
+        boundLit_ = nullptr;
+        if (plain_) glUseProgram(plainProgram_.id());
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

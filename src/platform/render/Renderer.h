@@ -72,8 +72,24 @@ private:
         uint32_t version = 0;
     };
     struct LitUniforms {
-        int viewProj, shadowViewProj, shadowNormalOffset, albedo, shadowMap, shadows, shadowTexel, sunDir, sunColor,
-            ambientSky, ambientGround, cameraPos, fogColor, fogRange, ground;
+        int viewProj, shadowViewProj, shadowNormalOffset, albedo, shadowMap, shadowTexel, sunDir, sunColor,
+            ambientSky, ambientGround, cameraPos, fogColor, fogRange;
+    };
+    // One build of the lit shader for a ground mode (0 none, 1..3 by quality) with or without
+    // shadow taps; built on first use, given this frame's uniforms when first bound in it.
+    struct LitVariant {
+        ShaderProgram program;
+        LitUniforms u{};
+        bool tried = false;
+        unsigned frameSet = 0;
+    };
+    // This frame's lit-shader inputs, set on each variant the frame binds.
+    struct LitFrame {
+        glm::mat4 viewProj{1}, shadowViewProj{1};
+        float shadowNormalOffset = 0;
+        glm::vec2 shadowTexel{1};
+        glm::vec3 sunDir{0, -1, 0}, sunColor{0}, ambientSky{0}, ambientGround{0}, cameraPos{0}, fogColor{0};
+        glm::vec2 fogRange{1, 0};
     };
 
     Result<void> init(const RendererDesc& desc);
@@ -87,17 +103,27 @@ private:
     void skyPass(const RenderFrame& frame);
     void particlePass(const RenderFrame& frame);
     void makeQuad();
+    LitVariant* litVariant(int ground, bool shadows);
+    void useLit(int ground);
+    static LitUniforms litUniforms(const ShaderProgram& p);
 
     std::string contentDir_;
     QualityPreset quality_ = qualityPreset(kQualityMedium);
     std::unique_ptr<RenderTargets> targets_;
     std::unique_ptr<TextureStore> textures_;
     std::unique_ptr<OverlayPass> overlay_;
-    ShaderProgram lit_, depth_, sky_, particle_;
+    ShaderProgram plainProgram_, depth_, particle_;
+    ShaderProgram sky_[3];        // by cloud layers: none (low), one, two (high)
+    bool skyTried_[3] = {};
     bool plain_ = false;
-    int groundLevel_ = 1;         // how this frame breaks up ground tiling (uGround)
+    std::string litSource_;       // the lit fragment shader every variant is built from
+    LitVariant lit_[8];           // by ground mode * 2 + shadows
+    LitFrame litFrame_;
+    unsigned frameNumber_ = 0;
+    bool frameShadows_ = false;   // the lit variants with shadow taps are in use this frame
+    LitVariant* boundLit_ = nullptr;
+    int groundLevel_ = 1;         // how this frame breaks up ground tiling (GROUND)
     uint32_t cloudTexture_ = 0;   // the sky's cloud cover
-    LitUniforms litU_{};
     std::unordered_map<uint32_t, GpuMesh> meshes_;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;

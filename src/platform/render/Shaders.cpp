@@ -137,7 +137,6 @@ in vec4 vColor;
 in vec3 vShadowCoord;
 uniform sampler2D uAlbedo;
 uniform sampler2DShadow uShadowMap;
-uniform bool uShadows;
 uniform vec2 uShadowTexel;
 uniform vec3 uSunDir;       // the way the light travels
 uniform vec3 uSunColor;     // linear, times intensity; black without a sun
@@ -146,8 +145,19 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;     // linear
 uniform vec2 uFogRange;     // start, end in metres; start >= end means no fog
-uniform int uGround;        // 0 not ground; 1 low, 2 medium, 3 high quality (groundAlbedo)
 layout(location = 0) out vec4 oColor;
+
+// Each quality level and surface kind gets its own build of this shader (litDefines): a
+// software renderer runs both sides of every branch, so a uniform switch would make every
+// pixel pay for the ground blend and the shadow taps whether it uses them or not.
+//   GROUND   0 not ground; 1 low, 2 medium, 3 high quality (groundAlbedo)
+//   SHADOWS  1 when this frame has a shadow map
+#ifndef GROUND
+#define GROUND 0
+#endif
+#ifndef SHADOWS
+#define SHADOWS 1
+#endif
 
 vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
 vec3 toSrgb(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
@@ -162,19 +172,24 @@ float wave(float x) {
     return t * t * (3.0 - 2.0 * t);
 }
 vec4 groundAlbedo(vec2 uv) {
-    if (uGround == 1) {
-        vec4 m = textureLod(uAlbedo, uv, 12.0);
-        return vec4(m.rgb * m.rgb, m.a);
-    }
+#if GROUND == 1
+    vec4 m = textureLod(uAlbedo, uv, 12.0);
+    return vec4(m.rgb * m.rgb, m.a);
+#else
     vec4 a = texture(uAlbedo, uv);
-    if (uGround > 2) a.rgb = mix(a.rgb, texture(uAlbedo, mat2(0.8, -0.6, 0.6, 0.8) * uv * 0.43 + vec2(0.31, 0.67)).rgb, 0.45);
+#if GROUND > 2
+    a.rgb = mix(a.rgb, texture(uAlbedo, mat2(0.8, -0.6, 0.6, 0.8) * uv * 0.43 + vec2(0.31, 0.67)).rgb, 0.45);
+#endif
     vec2 w = vWorldPos.xz;
     float drift = wave(w.x * 0.0071 + w.y * 0.0023) + wave(w.y * 0.0083 - w.x * 0.0031) - 1.0;
     return vec4(a.rgb * a.rgb * (1.0 + 0.18 * drift), a.a);
+#endif
 }
 
 float sunVisibility() {
-    if (!uShadows) return 1.0;
+#if !SHADOWS
+    return 1.0;
+#else
     vec3 p = vShadowCoord;
     if (p.z >= 1.0) return 1.0;
     vec2 edge = abs(p.xy * 2.0 - 1.0);
@@ -186,10 +201,15 @@ float sunVisibility() {
         for (int x = -1; x <= 1; ++x)
             lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
     return mix(lit / 9.0, 1.0, fade);
+#endif
 }
 
 void main() {
-    vec4 tex = uGround > 0 ? groundAlbedo(vUV) : texture(uAlbedo, vUV);
+#if GROUND > 0
+    vec4 tex = groundAlbedo(vUV);
+#else
+    vec4 tex = texture(uAlbedo, vUV);
+#endif
     vec3 albedo = toLinear(vColor.rgb) * tex.rgb;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -255,10 +275,15 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunGlow;     // sRGB, black without a sun
-uniform int uCloudLayers;   // 0: no clouds (low quality), 1 or 2 samples of the cover
 uniform float uCloudCover;  // 0 clear .. 1 overcast
 uniform sampler2D uClouds;  // tiling cloud cover, brightness = cover
 layout(location = 0) out vec4 oColor;
+
+// CLOUDS: 0 no clouds (low quality), 1 or 2 samples of the cover; one build per count, as a
+// branch on a uniform would still be paid for on a software renderer.
+#ifndef CLOUDS
+#define CLOUDS 1
+#endif
 
 void main() {
     vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -273,17 +298,21 @@ void main() {
     float disc = smoothstep(0.99970, 0.99985, s);
     color += uSunGlow * (pow(s, 48.0) * 0.22 + pow(s, 6.0) * 0.08);
     color = mix(color, vec3(1.0, 0.97, 0.88), disc * min(length(uSunGlow), 1.0));
-    if (uCloudLayers > 0 && dir.y > 0.0) {
+#if CLOUDS > 0
+    if (dir.y > 0.0) {
         // One cloud layer overhead, seen flattened toward the horizon, where it fades out.
         vec2 p = dir.xz / (dir.y + 0.15) * 0.22 + vec2(0.37, 0.19);
         float n = texture(uClouds, p).r;
-        if (uCloudLayers > 1) n = n * 0.7 + texture(uClouds, p * 2.3 + vec2(0.5, 0.1)).r * 0.3;
+#if CLOUDS > 1
+        n = n * 0.7 + texture(uClouds, p * 2.3 + vec2(0.5, 0.1)).r * 0.3;
+#endif
         // The cover is read through the sRGB decode: 0.4 is a dense puff.
         float lo = 0.16 * (1.0 - uCloudCover);
         float cover = smoothstep(lo, lo + 0.28, n) * smoothstep(0.02, 0.3, dir.y);
         vec3 lit = mix(vec3(1.0), uSkyHorizon, 0.18) + uSunGlow * 0.08 * pow(s, 4.0);
         color = mix(color, lit * (0.92 + 0.08 * n), cover * 0.9);
     }
+#endif
     oColor = vec4(color, 1.0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -149,6 +150,39 @@ TEST_F(FrameBuilderTest, CastersUpSunOfTheViewCastEvenWhenUnseen) {
     EXPECT_NE(std::find(casters.begin(), casters.end(), glm::vec3(0, 0, 10)), casters.end());
     EXPECT_NE(std::find(casters.begin(), casters.end(), glm::vec3(0, 20, -30)), casters.end());
 }
+
+struct MinQualityCase {
+    int quality;
+    bool drawn;
+};
+struct MinimumQuality : FrameBuilderTest, ::testing::WithParamInterface<MinQualityCase> {};
+
+TEST_P(MinimumQuality, BelowItARendererIsNeitherDrawnNorCasts) {
+    const MinQualityCase& c = GetParam();
+    add({0, 0, 10});                                                        // always there
+    add({2, 0, 10}, BuiltinMesh::Sphere).minQuality = tv::kQualityMedium;  // dressing
+    tv::FrameInput in;
+    in.camera = &camera;
+    in.items = items;
+    in.shadowMapSize = 1024;  // even with a map, a skipped renderer casts nothing
+    in.sun.present = true;
+    in.sun.direction = glm::normalize(glm::vec3(0, -1, 0.3f));
+    in.quality = c.quality;
+    const tv::RenderFrame& f = builder.build(in);
+    const uint32_t sphere = tv::MeshLibrary::builtin(BuiltinMesh::Sphere);
+    auto has = [&](const std::vector<tv::DrawBatch>& list) {
+        return std::any_of(list.begin(), list.end(), [&](const tv::DrawBatch& b) { return b.mesh == sphere; });
+    };
+    EXPECT_EQ(f.stats.visible, c.drawn ? 2u : 1u) << "quality " << c.quality;
+    EXPECT_EQ(has(f.opaque), c.drawn) << "quality " << c.quality;
+    EXPECT_EQ(has(f.shadowCasters), c.drawn) << "quality " << c.quality;
+    EXPECT_EQ(f.stats.casters, c.drawn ? 2u : 1u) << "quality " << c.quality;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MinimumQuality,
+                         ::testing::Values(MinQualityCase{tv::kQualityLow, false}, MinQualityCase{2, false},
+                                           MinQualityCase{tv::kQualityMedium, true},
+                                           MinQualityCase{tv::kQualityHigh, true}));
 
 TEST_F(FrameBuilderTest, ShadowVolumeMovesInWholeTexels) {
     // Sub-texel camera moves must not slide the shadow map over the world (shimmering edges).

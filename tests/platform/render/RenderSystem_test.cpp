@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
@@ -127,6 +129,23 @@ TEST_F(HeadlessRender, QualityDecidesTheShadowPass) {
     rs->setQuality(5);
     scene.object("Sun").getComponent<tv::Light>()->shadows = false;
     EXPECT_FALSE(rs->buildFrame().shadowPass);
+}
+
+TEST_F(HeadlessRender, MinQualityFromTheSceneFileKeepsDressingOffLowQuality) {
+    ASSERT_TRUE(load(R"({"objects": [
+      {"name": "Cam", "camera": {"fieldOfView": 60}},
+      {"name": "Sun", "transform": {"rotation": [50, -30, 0]}, "light": {"shadows": true}},
+      {"name": "Machine", "transform": {"position": [0, 0, 10]}, "mesh": {"mesh": "box"}},
+      {"name": "Cone", "transform": {"position": [2, 0, 10]}, "mesh": {"mesh": "cone", "minQuality": 3}}
+    ]})"));
+    const glm::vec3 cone(2, 0, 10);
+    for (int level : {5, 0, 3}) {
+        rs->setQuality(level);
+        auto drawn = drawnPositions();
+        bool coneDrawn = std::find(drawn.begin(), drawn.end(), cone) != drawn.end();
+        EXPECT_EQ(coneDrawn, level >= 3) << "quality " << level;
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), glm::vec3(0, 0, 10)), drawn.end()) << "quality " << level;
+    }
 }
 
 TEST_F(HeadlessRender, WorldToScreenUsesWindowPixelsFromTheTopLeft) {
