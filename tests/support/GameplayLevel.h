@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/GameManager.h"
+#include "level/LevelDemo.h"
 #include "platform/prefs/PrefsStore.h"
 #include "level/Preferences.h"
 #include "support/DemoRecording.h"
@@ -56,24 +57,11 @@ struct GameplayLevel {
     glm::vec3 root{0};
 
     explicit GameplayLevel(int n) : level(n) {
-        tv::PrefsStore& p = s.prefs();
-        p.setInt("level", n);
-        p.setInt("levelUnlock", std::min(n, 12));  // play never unlocks past 12
-        const glm::vec3 spawn = spawnOf(n);
-        p.setInt("id", 1);
-        p.setInt("key", 1);
-        p.setFloat("px", spawn.x);
-        p.setFloat("py", spawn.y);
-        p.setFloat("pz", spawn.z);
-        p.setFloat("rx", 0);
-        p.setFloat("ry", 0);
-        p.setFloat("rz", 0);
+        // Play never unlocks past 12.
+        const LevelDemo start{.level = n, .unlocked = std::min(n, 12), .spawn = spawnOf(n)};
+        start.seed(s.prefs());
         Preferences::ResetInstanceForTests();
         GameManager::completelevelcheck = false;
-        LevelDemo start;
-        start.level = n;
-        start.unlocked = std::min(n, 12);
-        start.spawn = spawn;
         tvtest::recordDemoIfAsked(s, start);
         s.load("content/scenes/Gameplay.json");
         s.frame();

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/GameManager.h"
+#include "level/LevelDemo.h"
 #include "machine/FrontArrow.h"
 #include "machine/RearArron.h"
 #include "platform/core/Runtime.h"
@@ -52,17 +53,8 @@ public:
     // Level n's root in the world and the spawn inside it (from the level prefab).
     // `unlocked`: the highest level open to the player (completing it opens the next).
     GameplayBot(int level, glm::vec3 spawnWorld, float headingDeg = 0, int unlocked = 12) {
-        tv::PrefsStore& p = s.prefs();
-        p.setInt("level", level);
-        p.setInt("levelUnlock", unlocked);
-        p.setInt("id", 1);
-        p.setInt("key", 1);
-        p.setFloat("px", spawnWorld.x);
-        p.setFloat("py", spawnWorld.y);
-        p.setFloat("pz", spawnWorld.z);
-        p.setFloat("rx", 0);
-        p.setFloat("ry", headingDeg);
-        p.setFloat("rz", 0);
+        const LevelDemo start{.level = level, .unlocked = unlocked, .spawn = spawnWorld, .heading = headingDeg};
+        start.seed(s.prefs());
         Preferences::ResetInstanceForTests();
         GameManager::completelevelcheck = false;
         tv::UiSystem::install(s.rt());
@@ -75,11 +67,6 @@ public:
                 *out << tv::inputFrameToJson(f, (*frame)++).dump() << "\n";
             });
         }
-        LevelDemo start;
-        start.level = level;
-        start.unlocked = unlocked;
-        start.spawn = spawnWorld;
-        start.heading = headingDeg;
         tvtest::recordDemoIfAsked(s, start);
         s.load("content/scenes/Gameplay.json");
         machine = &s.object("Machine");
