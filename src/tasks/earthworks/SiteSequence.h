@@ -35,7 +35,7 @@ public:
     SiteSequence(Site& site, const SitePlan& plan) : site_(site), plan_(plan) {}
 
     void enter(tv::SceneObject& entering) {
-        if (plan_.logsEntry) tv::Log::info(entryLine(entering, site_.Lock));
+        if (plan_.logsEntry) tv::Log::info(site::entryLine(entering, site_.Lock));
         if (entering.tag() != site_.Tag || site_.Lock) return;
         entering_.reset(&entering);
         run(0);
@@ -130,13 +130,13 @@ private:
             case Op::FireEvents: site_.events.fire(); return true;
             case Op::Count: ++Site::count; return true;
             case Op::StopUnlessCounted: return Site::count >= 1;
-            case Op::HideSpot: onoffmesh(site_, entering_.get(), false, a.seconds); return true;
+            case Op::HideSpot: site::onoffmesh(site_, entering_.get(), false, a.seconds); return true;
             case Op::HideSpotOrRemoveOn13:
-                if (currentLevel() == 13) onoff(site_, entering_.get(), false, a.seconds);
-                else onoffmesh(site_, entering_.get(), false, a.seconds);
+                if (site::currentLevel() == 13) site::onoff(site_, entering_.get(), false, a.seconds);
+                else site::onoffmesh(site_, entering_.get(), false, a.seconds);
                 return true;
-            case Op::Freeze: return setMachineFrozen(site_.vehcile.get(), true);
-            case Op::Release: return setMachineFrozen(site_.vehcile.get(), false);
+            case Op::Freeze: return site::setMachineFrozen(site_.vehcile.get(), true);
+            case Op::Release: return site::setMachineFrozen(site_.vehcile.get(), false);
             case Op::Turn: {
                 tv::SceneObject* target = part(a.part);
                 if (!target) return false;
@@ -188,7 +188,7 @@ private:
                 tv::SceneObject* p = ref(parts().loaderParticle);
                 if (!p) return false;
                 if (a.seconds < 0) p->setActive(true);
-                else onoff(site_, p, true, a.seconds);
+                else site::onoff(site_, p, true, a.seconds);
                 return true;
             }
             case Op::HideParticles:
@@ -197,11 +197,11 @@ private:
             case Op::GrowPile: return growPile(a, false);
             case Op::GrowTop: return growPile(a, true);
             case Op::FillBar:
-                if (!fillBar(gm(), static_cast<float>(Site::count) / kDumpsPerLevel, a.seconds)) return false;
+                if (!site::fillBar(gm(), static_cast<float>(Site::count) / kDumpsPerLevel, a.seconds)) return false;
                 // The bar and the cue by the bucket say the same count.
                 if (LoadCue* cue = LoadCue::of(site_.runtime())) cue->Dumped(Site::count, kDumpsPerLevel);
                 return true;
-            case Op::CompleteLevel: return completeLevel(gm());
+            case Op::CompleteLevel: return site::completeLevel(gm());
             case Op::LateComplete:
                 if (!parts().lateComplete) return false;
                 site_.invoke("latelevelcomplete", a.seconds);
@@ -212,7 +212,7 @@ private:
                 return true;
             case Op::Extraplace: return parts().extraplace && (site_.*parts().extraplace)();
             case Op::LayPipes: return parts().layPipes && (site_.*parts().layPipes)();
-            case Op::MarkersOff: markersOff(); return true;
+            case Op::MarkersOff: site::markersOff(); return true;
         }
         return false;
     }
