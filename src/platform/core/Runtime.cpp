@@ -216,7 +216,7 @@ void Runtime::stepFixed() {
     time_.inFixedStep_ = true;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started() && c->isActiveAndEnabled()) c->fixedUpdate();
+        if (!c->noFixedUpdate_ && c->started() && c->isActiveAndEnabled()) c->fixedUpdate();
     }
     for (auto& p : subsystems_) p.system->fixedStep(time_.fixedDeltaTime_);
     time_.fixedTime_ += time_.fixedDeltaTime_;
@@ -252,7 +252,7 @@ void Runtime::frame(float dt) {
     startPending();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started() && c->isActiveAndEnabled()) c->update();
+        if (!c->noUpdate_ && c->started() && c->isActiveAndEnabled()) c->update();
     }
     // 4. routines and delayed calls
     scheduler_->update();
@@ -261,7 +261,7 @@ void Runtime::frame(float dt) {
     // 6. late updates
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started() && c->isActiveAndEnabled()) c->lateUpdate();
+        if (!c->noLateUpdate_ && c->started() && c->isActiveAndEnabled()) c->lateUpdate();
     }
     // 7. render, audio
     for (auto& p : subsystems_) p.system->preRender(dt);

@@ -44,7 +44,12 @@ glm::vec3 eulerFromQuat(const glm::quat& qIn) {
 
 void Transform::markDirty() { owner_.markSubtreeDirty(); }
 
-unsigned Transform::version() const { return version_; }
+void Transform::refreshLocalBasis() {
+    localBasis_ = glm::mat3_cast(localRotation_);
+    localBasis_[0] *= localScale_.x;
+    localBasis_[1] *= localScale_.y;
+    localBasis_[2] *= localScale_.z;
+}
 
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
@@ -53,33 +58,29 @@ void Transform::setLocalPosition(const glm::vec3& p) {
 
 void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
+    refreshLocalBasis();
     markDirty();
 }
 
 void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
+    refreshLocalBasis();
     markDirty();
 }
 
-const glm::mat4& Transform::localToWorld() const {
-    if (dirty_) {
-        // Affine all the way down: rotation·scale as a 3×3 plus an origin, so a node costs one
-        // 3×3 product with its parent instead of three 4×4 ones.
-        glm::mat3 basis = glm::mat3_cast(localRotation_);
-        basis[0] *= localScale_.x;
-        basis[1] *= localScale_.y;
-        basis[2] *= localScale_.z;
-        glm::vec3 origin = localPosition_;
-        if (SceneObject* p = owner_.parent()) {
-            const glm::mat4& pw = p->transform().localToWorld();
-            glm::mat3 pBasis(pw);
-            origin = pBasis * origin + glm::vec3(pw[3]);
-            basis = pBasis * basis;
-        }
-        world_ = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0), glm::vec4(origin, 1));
-        dirty_ = false;
+void Transform::recompute() const {
+    // Affine all the way down: rotation·scale as a 3×3 plus an origin, so a node costs one
+    // 3×3 product with its parent instead of three 4×4 ones.
+    glm::mat3 basis = localBasis_;
+    glm::vec3 origin = localPosition_;
+    if (SceneObject* p = owner_.parent()) {
+        const glm::mat4& pw = p->transform().localToWorld();
+        glm::mat3 pBasis(pw);
+        origin = pBasis * origin + glm::vec3(pw[3]);
+        basis = pBasis * basis;
     }
-    return world_;
+    world_ = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0), glm::vec4(origin, 1));
+    dirty_ = false;
 }
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
@@ -114,6 +115,7 @@ void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
         localPosition_ = p;
         localRotation_ = glm::normalize(q);
     }
+    refreshLocalBasis();
     markDirty();
 }
 
