@@ -44,13 +44,6 @@ glm::vec3 eulerFromQuat(const glm::quat& qIn) {
 
 void Transform::markDirty() { owner_.markSubtreeDirty(); }
 
-void Transform::refreshLocalBasis() {
-    localBasis_ = glm::mat3_cast(localRotation_);
-    localBasis_[0] *= localScale_.x;
-    localBasis_[1] *= localScale_.y;
-    localBasis_[2] *= localScale_.z;
-}
-
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
     markDirty();
@@ -58,20 +51,23 @@ void Transform::setLocalPosition(const glm::vec3& p) {
 
 void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    refreshLocalBasis();
     markDirty();
 }
 
 void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    refreshLocalBasis();
     markDirty();
 }
 
 void Transform::recompute() const {
     // Affine all the way down: rotation·scale as a 3×3 plus an origin, so a node costs one
     // 3×3 product with its parent instead of three 4×4 ones.
-    glm::mat3 basis = localBasis_;
+    glm::mat3 basis = glm::mat3_cast(localRotation_);
+    if (localScale_ != glm::vec3(1.0f)) {  // the common case skips a product that changes nothing
+        basis[0] *= localScale_.x;
+        basis[1] *= localScale_.y;
+        basis[2] *= localScale_.z;
+    }
     glm::vec3 origin = localPosition_;
     if (SceneObject* p = owner_.parent()) {
         const glm::mat4& pw = p->transform().localToWorld();
@@ -115,7 +111,6 @@ void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
         localPosition_ = p;
         localRotation_ = glm::normalize(q);
     }
-    refreshLocalBasis();
     markDirty();
 }
 

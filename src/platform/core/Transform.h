@@ -1,8 +1,8 @@
 // core/Transform.h — position, rotation and scale of a scene object, local and world.
 // World values are cached and recomputed only for what moved (a dirty flag down the subtree).
 // A node is made clean only after its parent, so a dirty node's whole subtree is dirty: marking
-// stops there. The local rotation·scale is kept as a 3×3 beside the quaternion, so a recompute
-// is one 3×3 product with the parent.
+// stops there. A tree update is bound by memory, not arithmetic: the fields it touches sit
+// together (see SceneObject), and the basis is rebuilt from the quaternion on recompute.
 // Euler angles are degrees, applied Z first, then X, then Y; reported in [0, 360).
 // A transform does not know about physics: bodies read and write it through SceneObject hooks.
 #pragma once
@@ -73,15 +73,15 @@ public:
 private:
     friend class SceneObject;
     void recompute() const;
-    void refreshLocalBasis();
-    SceneObject& owner_;
-    glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1, 0, 0, 0};
-    glm::vec3 localScale_{1.0f};
-    glm::mat3 localBasis_{1.0f};  // rotation·scale, refreshed whenever either is set
-    mutable glm::mat4 world_{1.0f};
+    // What a read and a recompute touch, together: 120 bytes that SceneObject keeps in its
+    // first two cache lines.
     mutable bool dirty_ = true;
     unsigned version_ = 0;
+    SceneObject& owner_;
+    mutable glm::mat4 world_{1.0f};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localPosition_{0.0f};
+    glm::vec3 localScale_{1.0f};
 };
 
 }  // namespace tv
