@@ -10,6 +10,7 @@
 #include "machine/FrontBucket.h"
 #include "machine/FrontLift.h"
 #include "machine/KeyPressPaused.h"
+#include "machine/LoadCue.h"
 #include "machine/RearArron.h"
 #include "machine/SteerKeys.h"
 #include "machine/Ticks.h"
@@ -34,4 +35,5 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     SteerKeys::registerType(reg);
     TwinLevers::registerType(reg);
     BucketAim::registerType(reg);
+    LoadCue::registerType(reg);
 }

@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <string>
 
+#include "machine/LoadCue.h"
 #include "machine/RearArron.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/schedule/Scheduler.h"
 #include "platform/tween/TweenSystem.h"
 #include "tasks/common/SiteActions.h"
 #include "tasks/earthworks/SiteParts.h"
@@ -33,7 +35,7 @@ public:
     SiteSequence(Site& site, const SitePlan& plan) : site_(site), plan_(plan) {}
 
     void enter(tv::SceneObject& entering) {
-        if (plan_.logsEntry) tv::Log::info(entryLine(entering, site_.Lock));
+        if (plan_.logsEntry) tv::Log::info(site::entryLine(entering, site_.Lock));
         if (entering.tag() != site_.Tag || site_.Lock) return;
         entering_.reset(&entering);
         run(0);
@@ -102,6 +104,14 @@ private:
         return true;
     }
 
+    // The load appears in the bucket and the player is told.
+    bool showLoad(tv::SceneObject* shown) {
+        if (!shown) return false;
+        shown->setActive(true);
+        if (LoadCue* cue = LoadCue::of(site_.runtime())) cue->Loaded();
+        return true;
+    }
+
     bool growPile(const Act& a, bool topOnly) {
         tv::SceneObject* dirt = ref(parts().dirt);
         if (!dirt) return false;
@@ -120,13 +130,13 @@ private:
             case Op::FireEvents: site_.events.fire(); return true;
             case Op::Count: ++Site::count; return true;
             case Op::StopUnlessCounted: return Site::count >= 1;
-            case Op::HideSpot: onoffmesh(site_, entering_.get(), false, a.seconds); return true;
+            case Op::HideSpot: site::onoffmesh(site_, entering_.get(), false, a.seconds); return true;
             case Op::HideSpotOrRemoveOn13:
-                if (currentLevel() == 13) onoff(site_, entering_.get(), false, a.seconds);
-                else onoffmesh(site_, entering_.get(), false, a.seconds);
+                if (site::currentLevel() == 13) site::onoff(site_, entering_.get(), false, a.seconds);
+                else site::onoffmesh(site_, entering_.get(), false, a.seconds);
                 return true;
-            case Op::Freeze: return setMachineFrozen(site_.vehcile.get(), true);
-            case Op::Release: return setMachineFrozen(site_.vehcile.get(), false);
+            case Op::Freeze: return site::setMachineFrozen(site_.vehcile.get(), true);
+            case Op::Release: return site::setMachineFrozen(site_.vehcile.get(), false);
             case Op::Turn: {
                 tv::SceneObject* target = part(a.part);
                 if (!target) return false;
@@ -154,11 +164,13 @@ private:
                 if (!bracket()) return false;
                 bracket()->transform().setLocalEulerAngles(a.v);
                 return true;
-            case Op::ShowLoad:
+            case Op::ShowLoad: {
                 if (!load()) return false;
-                if (a.seconds < 0) load()->setActive(true);
-                else onoff(site_, load(), true, a.seconds);
+                if (a.seconds < 0) return showLoad(load());
+                tv::Ref<tv::SceneObject> shown(load());
+                site_.startRoutine().wait(a.seconds).then([this, shown] { showLoad(shown.get()); });
                 return true;
+            }
             case Op::HideLoad: return setActive(load(), false);
             case Op::UnlockPartner:
                 if (!partner()) return false;
@@ -176,7 +188,7 @@ private:
                 tv::SceneObject* p = ref(parts().loaderParticle);
                 if (!p) return false;
                 if (a.seconds < 0) p->setActive(true);
-                else onoff(site_, p, true, a.seconds);
+                else site::onoff(site_, p, true, a.seconds);
                 return true;
             }
             case Op::HideParticles:
@@ -184,8 +196,12 @@ private:
             case Op::ShowDirt: return setActive(ref(parts().dirt), true);
             case Op::GrowPile: return growPile(a, false);
             case Op::GrowTop: return growPile(a, true);
-            case Op::FillBar: return fillBar(gm(), static_cast<float>(Site::count) / kDumpsPerLevel, a.seconds);
-            case Op::CompleteLevel: return completeLevel(gm());
+            case Op::FillBar:
+                if (!site::fillBar(gm(), static_cast<float>(Site::count) / kDumpsPerLevel, a.seconds)) return false;
+                // The bar and the cue by the bucket say the same count.
+                if (LoadCue* cue = LoadCue::of(site_.runtime())) cue->Dumped(Site::count, kDumpsPerLevel);
+                return true;
+            case Op::CompleteLevel: return site::completeLevel(gm());
             case Op::LateComplete:
                 if (!parts().lateComplete) return false;
                 site_.invoke("latelevelcomplete", a.seconds);
@@ -196,7 +212,7 @@ private:
                 return true;
             case Op::Extraplace: return parts().extraplace && (site_.*parts().extraplace)();
             case Op::LayPipes: return parts().layPipes && (site_.*parts().layPipes)();
-            case Op::MarkersOff: markersOff(); return true;
+            case Op::MarkersOff: site::markersOff(); return true;
         }
         return false;
     }
