@@ -5,6 +5,7 @@
 #include "level/DemoPlayback.h"
 #include "level/LevelManager.h"
 #include "level/Preferences.h"
+#include "machine/LoadCue.h"
 #include "machine/WorkView.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
@@ -30,6 +31,7 @@ void FirstRunTutorial::registerType(tv::ReflectionRegistry& reg) {
         .field("load", &FirstRunTutorial::load)
         .field("controls", &FirstRunTutorial::controls)
         .field("workView", &FirstRunTutorial::workView)
+        .field("cue", &FirstRunTutorial::cue)
         .field("bar", &FirstRunTutorial::bar)
         .field("panel", &FirstRunTutorial::panel)
         .field("text", &FirstRunTutorial::text)
@@ -60,6 +62,7 @@ bool FirstRunTutorial::wanted() const {
 void FirstRunTutorial::start() {
     running_ = wanted();
     if (bar) barAtStart_ = bar->fillAmount;
+    if (cue) dumpsAtStart_ = cue->dumps();
     if (running_) {
         show(Drive);
     } else {
@@ -95,9 +98,18 @@ float FirstRunTutorial::groundDistance(const glm::vec3& a, const glm::vec3& b) c
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
 
+bool FirstRunTutorial::loaded() const {
+    if (cue) return cue->carrying();
+    return load && load->activeInHierarchy();
+}
+
+bool FirstRunTutorial::dumped() const {
+    if (cue) return cue->dumps() > dumpsAtStart_;
+    return bar && bar->fillAmount > barAtStart_ + 1e-4f;
+}
+
 bool FirstRunTutorial::stepDone() {
     const glm::vec3 at = bucket ? bucket->transform().position() : glm::vec3(0);
-    const bool loaded = load && load->activeInHierarchy();
     switch (step_) {
         case Drive: {
             tv::SceneObject* target = levelChild("Target");
@@ -106,7 +118,7 @@ bool FirstRunTutorial::stepDone() {
         case OpenDig:
             return (controls && controls->selected == digPage) || (workView && workView->on());
         case LowerBoom: {
-            if (loaded) return true;
+            if (loaded()) return true;
             tv::SceneObject* spots = levelChild("Job/DigSpots");
             if (!spots || !bucket) return true;
             // Over a spot and down close to it, not just passing high above.
@@ -118,14 +130,13 @@ bool FirstRunTutorial::stepDone() {
             return false;
         }
         case Curl:
-            return loaded;
+            return loaded();
         case Swing: {
             tv::SceneObject* dump = levelChild("Job/DumpSite");
-            return !dump || !bucket || groundDistance(dump->transform().position(), at) <= overDump ||
-                   (bar && bar->fillAmount > barAtStart_);
+            return !dump || !bucket || groundDistance(dump->transform().position(), at) <= overDump || dumped();
         }
         case Dump:
-            return bar && bar->fillAmount > barAtStart_ + 1e-4f;
+            return dumped();
         default:
             return false;
     }

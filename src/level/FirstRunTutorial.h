@@ -6,7 +6,8 @@
 // shows once. It only shows: no key, tap or part of the job goes through it, and it is off in
 // a scripted run (a replay, a fixed frame time), while a demo plays, on any level but 1 and for
 // a player who has finished level 1 before.
-// Does not know the dig and dump sites' rules: it watches the bucket, its load and the bar.
+// Does not know the dig and dump sites' rules: it watches the bucket and the load cue (or, in a
+// scene without one, the load in the bucket and the job's bar).
 #pragma once
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ class UiImage;
 class UiText;
 }  // namespace tv
 class LevelManager;
+class LoadCue;
 class WorkView;
 
 struct TutorialPrompt {
@@ -42,7 +44,8 @@ public:
     tv::Ref<tv::SceneObject> load;      // shown in the bucket while it carries a load
     tv::Ref<tv::TabGroup> controls;     // DIG is page digPage
     tv::Ref<WorkView> workView;         // on counts as opening DIG
-    tv::Ref<tv::UiImage> bar;           // the job's progress bar: it grows at a dump
+    tv::Ref<LoadCue> cue;               // its LOADED / DUMPED cues confirm the load and the dump
+    tv::Ref<tv::UiImage> bar;           // without a cue: the job's bar grows at a dump
     tv::Ref<tv::SceneObject> panel;     // holds the prompt text and the SKIP button
     tv::Ref<tv::UiText> text;
     tv::Ref<tv::SceneObject> arrow;     // placed over the prompt's button
@@ -68,11 +71,14 @@ private:
     void show(Step s);
     void finish();
     bool stepDone();
+    bool loaded() const;
+    bool dumped() const;
     tv::SceneObject* levelChild(const char* path) const;
     float groundDistance(const glm::vec3& a, const glm::vec3& b) const;
 
     bool running_ = false;
     Step step_ = Drive;
     float barAtStart_ = 0;
+    int dumpsAtStart_ = 0;
     float doneLeft_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "level/GameManager.h"
+#include "machine/LoadCue.h"
 #include "platform/core/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
@@ -88,6 +89,7 @@ TEST(FirstRunTutorial, AScriptedFirstRunOfLevelOneIsLedToItsFirstDumpAndThenItIs
     EXPECT_NE(std::find(seen.begin(), seen.end(), Step::LowerBoom), seen.end());
     EXPECT_EQ(r.tutorial().step(), Step::Swing) << "loaded: the next prompt says where to take it";
     EXPECT_NE(r.prompt().find("Loaded"), std::string::npos);
+    EXPECT_TRUE(g.s.get<LoadCue>("Site/BucketAim").carrying()) << "moved on with the LOADED cue";
 
     bot.runUntil([] { return false; }, 1.6f);
     ASSERT_TRUE(bot.centreSwing());
