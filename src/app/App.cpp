@@ -13,6 +13,7 @@
 #include "platform/core/BoundedRead.h"
 #include "level/DemoPlayback.h"
 #include "platform/core/Log.h"
+#include "platform/core/QuitSignals.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputRecording.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -97,6 +98,7 @@ int runApp(const AppOptions& options) {
         rt.setReplay(replay.get());
     }
 
+    tv::catchQuitSignals();  // before the window's SDL, which then leaves both signals to us
     auto setup = setUpGame(rt, opts);
     if (!setup) {
         std::fprintf(stderr, "tarvolin: %s\n", setup.error().text().c_str());
@@ -118,8 +120,7 @@ int runApp(const AppOptions& options) {
         std::fprintf(stderr, "tarvolin: %s\n", r.error().text().c_str());
         return 1;
     }
-    if (std::string notice = progressNoticeFor(prefs.get()); !notice.empty())
-        if (auto* screen = rt.get<tv::ScreenNotice>()) screen->show(notice);
+    if (std::string notice = progressNoticeFor(prefs.get()); !notice.empty()) tellPlayer(rt, notice);
 
     // Headless and replayed runs use a fixed frame time so they repeat exactly.
     const bool fixed = opts.fixedDt > 0 || opts.headless || replay;
@@ -137,7 +138,7 @@ int runApp(const AppOptions& options) {
         if (auto* demo = DemoPlayback::of(rt))
             if (auto demoDt = demo->frameTime()) dt = *demoDt;
         rt.frame(dt);
-        if (rt.quitRequested()) break;
+        if (rt.quitRequested() || tv::quitSignalled()) break;
         if (recorder && recorder->failed()) break;  // a recording with holes is no recording
         if (opts.headless && opts.frames < 0 && !replay) {
             // A headless run without --frames runs until the game quits; do not spin a core.
