@@ -199,6 +199,8 @@ public:
         std::string type = c["type"].get<std::string>();
         const TypeInfo* info = reg_.find(type);
         if (!info || !info->isComponent) return failAt(scope, obj->path(), "unknown component type '" + type + "'");
+        if (auto calls = info->checkDelayedCalls(); !calls)
+            return failAt(scope, obj->path(), type + ": " + calls.error().text());
         if (++componentsMade_ > kMaxSceneComponents)
             return failAt(scope, obj->path(), "more than " + std::to_string(kMaxSceneComponents) + " components in one scene; not loaded");
         auto comp = reg_.create(*info);

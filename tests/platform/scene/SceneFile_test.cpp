@@ -10,6 +10,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -57,9 +58,25 @@ struct Spot : tv::Component {
     }
 };
 
+// Two types whose delayed calls cannot work: a misspelt name, and an op that needs an argument.
+struct LateSpot : tv::Component {
+    void Ring() {}
+};
+struct LateArgs : tv::Component {
+    void RingAt(int) {}
+};
+void registerLateTypes(tv::ReflectionRegistry& reg) {
+    reg.component<LateSpot>("LateSpot").op("Ring", &LateSpot::Ring).delayedCalls({"Rnig"});
+    reg.component<LateArgs>("LateArgs").op("RingAt", &LateArgs::RingAt).delayedCalls({"RingAt"});
+}
+
 struct SceneFileTest : ::testing::Test {
     tvtest::HeadlessScene s{tv::registerPlatformTypes};
-    void SetUp() override { Spot::registerType(s.rt().registry()); }
+    tvtest::TempDir tmp{"scene_file"};  // suites run side by side on one machine
+    void SetUp() override {
+        Spot::registerType(s.rt().registry());
+        registerLateTypes(s.rt().registry());
+    }
     tv::Result<std::unique_ptr<tv::Scene>> build(const std::string& text) {
         tv::SceneLoader loader(s.rt().registry(), s.rt().contentDir(), &s.rt());
         nlohmann::json doc;
@@ -153,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Spot.onDone: call 0: Spot has no operation 'Explode'"},
         BadCase{"event argument type", R"({"objects": [{"name": "Spot", "components": [{"type": "Spot", "onDone": [{"target": "Spot", "component": "Spot", "op": "SetCount", "args": ["x"]}]}]}]})",
                 "SetCount argument 0: expected int, got string"},
+        BadCase{"misspelt delayed call", R"({"objects": [{"name": "Site", "children": [{"name": "Bell", "components": [{"type": "LateSpot"}]}]}]})",
+                "\"Site/Bell\" LateSpot: delayed call 'Rnig': no such operation"},
+        BadCase{"delayed call with arguments", R"({"objects": [{"name": "Bell", "components": [{"type": "LateArgs"}]}]})",
+                "\"Bell\" LateArgs: delayed call 'RingAt': the operation takes arguments"},
         BadCase{"validation", R"({"objects": [{"name": "Spot", "components": [{"type": "Spot", "digTime": -1}]}]})",
                 "\"Spot\" Spot.digTime: must not be negative"},
         BadCase{"unknown object key", R"({"objects": [{"name": "Spot", "colour": 3}]})", "\"Spot\" unknown key 'colour'"},
@@ -162,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 TEST_F(SceneFileTest, BadJsonNamesTheFileAndLoadingKeepsTheRunningScene) {
-    std::string path = "/tmp/tarvolin_bad_scene.json";
+    std::string path = tmp.path + "/tarvolin_bad_scene.json";
     std::ofstream(path) << "{\"objects\": [ {\"name\": \"A\" ";
     auto r = s.rt().scenes().loadSceneNow(path);
     ASSERT_FALSE(r);
@@ -194,7 +215,7 @@ TEST_F(SceneFileTest, PrefabInstancesResolveTheirOwnPathsAndTakeOverrides) {
 }
 
 TEST_F(SceneFileTest, BackgroundLoadReportsProgressAndHoldsActivation) {
-    std::string path = "/tmp/tarvolin_async_scene.json";
+    std::string path = tmp.path + "/tarvolin_async_scene.json";
     std::ofstream(path) << R"({"name": "next", "objects": [{"name": "NewThing"}]})";
     s.loadJson(R"({"objects": [{"name": "Old"}]})");
     auto load = s.rt().scenes().loadSceneAsync(tv::SceneFile{path});
@@ -218,7 +239,7 @@ TEST_F(SceneFileTest, BackgroundLoadReportsProgressAndHoldsActivation) {
 }
 
 TEST_F(SceneFileTest, LoadingOutsideAFrameForgetsTheOldScenesComponents) {
-    std::string path = "/tmp/tarvolin_reload_scene.json";
+    std::string path = tmp.path + "/tarvolin_reload_scene.json";
     std::ofstream(path) << R"({"objects": [{"name": "Spot", "components": [{"type": "Spot"}]}]})";
     ASSERT_TRUE(s.rt().scenes().loadSceneNow(path));
     s.frame();
@@ -233,7 +254,7 @@ TEST_F(SceneFileTest, ObjectsKeptAcrossLoadsSurviveASceneSwitch) {
     auto& keeper = s.scene().createObject("Manager");
     s.rt().keepAcrossLoads(keeper);
     s.scene().createObject("Level");
-    std::string path = "/tmp/tarvolin_next_scene.json";
+    std::string path = tmp.path + "/tarvolin_next_scene.json";
     std::ofstream(path) << R"({"objects": [{"name": "Fresh"}]})";
     ASSERT_TRUE(s.rt().scenes().loadSceneNow(path));
     EXPECT_NE(s.scene().find("Manager"), nullptr);
