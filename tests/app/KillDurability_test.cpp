@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,7 @@ TEST(KillDurability, EveryKilledRunLeavesAnIntactStoreWithItsLastFlushedLevel) {
     constexpr int kRuns = 16;
     int lastOnDisk = -1;  // the level the previous run is known to have flushed
     int confirmedKills = 0, killedInCopy = 0;
+    std::set<int> everOnDisk;
     for (int run = 0; run < kRuns; ++run) {
         const int level = run % 13 + 1;
         pid_t pid = startGame(data, level);
@@ -83,6 +85,7 @@ TEST(KillDurability, EveryKilledRunLeavesAnIntactStoreWithItsLastFlushedLevel) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
 
         StoreState st = readStore(db);
+        everOnDisk.insert(st.level);
         if (run == 0 && !st.opened) continue;  // killed before the first file was made
         ASSERT_TRUE(st.opened) << "run " << run;
         EXPECT_TRUE(st.intact) << "run " << run;
@@ -98,7 +101,9 @@ TEST(KillDurability, EveryKilledRunLeavesAnIntactStoreWithItsLastFlushedLevel) {
         const StoreState copy = readStore("file:" + db + ".last-good?immutable=1");
         if (fs::exists(db + ".last-good")) {
             EXPECT_TRUE(copy.opened && copy.intact) << "run " << run << ": the last-good copy is damaged";
-            EXPECT_TRUE(copy.level == st.level || copy.level == lastOnDisk) << "run " << run << ": copy holds " << copy.level;
+            // A copy cut short leaves the one before, so it may lag several runs; it never
+            // holds a level that was not on disk.
+            EXPECT_TRUE(everOnDisk.count(copy.level)) << "run " << run << ": copy holds " << copy.level;
         }
         killedInCopy += fs::exists(db + ".last-good.tmp");
         if (st.level > 0) lastOnDisk = st.level;

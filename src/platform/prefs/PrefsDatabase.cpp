@@ -31,10 +31,10 @@ constexpr int kSchemaVersion = 1;
 constexpr const char* kCreateTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
-constexpr const char* kCountCommit = "UPDATE commits SET seq = seq + 1";
+constexpr const char* kCountCommit = "UPDATE commits SET seq = seq + 1, settled = ?1";
 // The file's id: 16 random hex digits, once, when the count starts.
 constexpr const char* kStartCount =
-    "INSERT INTO commits (file, seq) SELECT lower(hex(randomblob(8))), 0 WHERE NOT EXISTS (SELECT 1 FROM commits)";
+    "INSERT INTO commits (file, seq, settled) SELECT lower(hex(randomblob(8))), 0, 0 WHERE NOT EXISTS (SELECT 1 FROM commits)";
 // Another copy of the game may be saving at the same moment.
 constexpr int kBusyTimeoutMs = 2000;
 
@@ -292,6 +292,12 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::openAt(const std::string& path, Pr
         }
         if (attempt.outcome == Outcome::Ok) {
             std::unique_ptr<PrefsDatabase> opened(new PrefsDatabase(db, path, std::move(upsert), std::move(erase), std::move(count)));
+            if (auto mark = prefs::readMark(db); mark && *mark) {
+                opened->seq_ = (*mark)->seq;
+                opened->settled_ = (*mark)->settled;
+            }
+            // A -wal a crash left (this file's own, checked above) is folded in now.
+            if (!opened->readOnlyFile()) opened->checkpoint();
             told.readOnlyFile = opened->readOnlyFile();
             fixBadRows(*opened, path, contents);
             if (restore) {
@@ -357,6 +363,7 @@ Result<void> PrefsDatabase::write(bool clearFirst, const PrefsMap& values, const
     if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) written = fail(std::string("starting: ") + sqlite3_errmsg(db_));
     if (written) written = writeRows(clearFirst, values, changed);
     if (written && count_) {
+        sqlite3_bind_int64(count_.get(), 1, settled_);
         if (sqlite3_step(count_.get()) != SQLITE_DONE) written = fail(std::string("counting: ") + sqlite3_errmsg(db_));
         sqlite3_reset(count_.get());
     }
@@ -367,14 +374,19 @@ Result<void> PrefsDatabase::write(bool clearFirst, const PrefsMap& values, const
         if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
         return written;
     }
+    if (count_) ++seq_;
     settle();
     return written;
 }
 
+void PrefsDatabase::checkpoint() {
+    // Folded into the file at once; a reader elsewhere can hold it back, and then the next
+    // commits say the file alone still holds the older count (see PrefsRecovery.h).
+    if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) settled_ = seq_;
+}
+
 void PrefsDatabase::settle() {
-    // Folded in at once, so a -wal left beside the file is at most one commit ahead of it
-    // (what tells this file's own -wal from another's at the next open).
-    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    checkpoint();
     Result<void> copied = prefs::keepLastGood(db_, path_);
     if (!copied && !copyFailing_)
         Log::warning("prefs: the last good copy of " + path_ + " was not updated (" + copied.error().text() +

@@ -68,6 +68,7 @@ private:
     // After a commit: the -wal folded into the file, then the last-good copy. Failures are
     // logged once; the commit stands either way.
     void settle();
+    void checkpoint();
 
     sqlite3* db_;
     std::string path_;
@@ -76,6 +77,8 @@ private:
     Statement count_;  // counts the commit in table "commits"; null in a file without one
     bool damaged_ = false;
     bool copyFailing_ = false;  // the last-good copy could not be written last time
+    std::int64_t seq_ = 0;      // commits counted in the file
+    std::int64_t settled_ = 0;  // the count the file alone holds, as far as known
 };
 
 }  // namespace tv

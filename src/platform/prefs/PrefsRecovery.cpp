@@ -88,12 +88,13 @@ Result<std::optional<CommitMark>> readMark(sqlite3* db) {
     Statement has = prepare(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'commits'");
     if (!has || sqlite3_step(has.get()) != SQLITE_ROW) return fail(sqlite3_errmsg(db));
     if (sqlite3_column_int(has.get(), 0) == 0) return std::optional<CommitMark>();
-    Statement st = prepare(db, "SELECT file, seq FROM commits");
+    Statement st = prepare(db, "SELECT file, seq, settled FROM commits");
     if (!st) return fail(sqlite3_errmsg(db));
     int rc = sqlite3_step(st.get());
     if (rc == SQLITE_DONE) return std::optional<CommitMark>();
     if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(db));
-    return std::optional<CommitMark>(CommitMark{columnText(st.get(), 0), sqlite3_column_int64(st.get(), 1)});
+    return std::optional<CommitMark>(
+        CommitMark{columnText(st.get(), 0), sqlite3_column_int64(st.get(), 1), sqlite3_column_int64(st.get(), 2)});
 }
 
 std::string foreignWal(const std::string& path) {
@@ -113,9 +114,10 @@ std::string foreignWal(const std::string& path) {
     if (!seen) return "the file cannot be read with it (" + seen.error().text() + ")";
     if (!*seen) return "it drops the file's commit count";
     if ((*seen)->file != (*mine)->file) return "it was written for another file";
-    const std::int64_t ahead = (*seen)->seq - (*mine)->seq;
-    if (ahead < 0 || ahead > 1)
-        return "it is " + std::to_string(ahead) + " commits from the file (an older copy of the file restored over a newer one?)";
+    const std::int64_t held = (*mine)->seq;
+    if (held < (*seen)->settled || held > (*seen)->seq)
+        return "it was written on top of commit " + std::to_string((*seen)->settled) + " and the file holds commit " +
+               std::to_string(held) + " (an older copy of the file restored over a newer one?)";
     return "";
 }
 

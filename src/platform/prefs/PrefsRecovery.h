@@ -7,11 +7,14 @@
 // moment leaves the old copy or the new one, never half of one. It is only ever opened
 // immutable (read-only, its own journal ignored).
 //
-// Every commit also counts itself in the one row of table "commits" (the file's random id
-// and a sequence number). The main file alone, read without its -wal, holds the count of
-// the last checkpoint; a -wal of this file holds the same count or the next one (each commit
-// is checkpointed at once). A -wal with another file's id, or counting further ahead (an old
-// copy of the file restored while a newer -wal stayed), is not this file's.
+// Every commit also counts itself in the one row of table "commits": the file's random id,
+// a sequence number, and the sequence number the file alone held when the commit was made
+// (its last finished checkpoint; each commit is checkpointed at once, but a reader elsewhere
+// can hold that back). The file alone, read without its -wal, holds its last checkpoint's
+// count; a -wal of this file was written on top of it, so the file alone lies between what
+// the -wal says was settled and the -wal's own count. A -wal with another file's id, or one
+// written on top of a later state than the file holds (an old copy of the file restored
+// while a newer -wal stayed), is not this file's.
 // Internal to prefs/; PrefsDatabase is its one user.
 #pragma once
 #include <cstdint>
@@ -26,11 +29,13 @@ struct sqlite3;
 namespace tv::prefs {
 
 constexpr const char* kLastGoodSuffix = ".last-good";
-constexpr const char* kCreateCommits = "CREATE TABLE IF NOT EXISTS commits (file TEXT NOT NULL, seq INTEGER NOT NULL)";
+constexpr const char* kCreateCommits =
+    "CREATE TABLE IF NOT EXISTS commits (file TEXT NOT NULL, seq INTEGER NOT NULL, settled INTEGER NOT NULL)";
 
 struct CommitMark {
     std::string file;
     std::int64_t seq = 0;
+    std::int64_t settled = 0;
 };
 
 // "file:<path>" with the characters a URI reserves escaped, for sqlite3_open_v2 with SQLITE_OPEN_URI.

@@ -138,6 +138,33 @@ TEST_F(Fixture, ItsOwnWalFromACrashIsKept) {
     EXPECT_FALSE(Log::contains("not this file's"));
 }
 
+// A reader elsewhere (another copy of the game, a backup tool) holds the checkpoints back:
+// the -wal gathers several commits, and it is still this file's.
+TEST_F(Fixture, ItsOwnWalOfSeveralCommitsIsKeptWhenCheckpointsWereHeldBack) {
+    saveProgress(path, 3);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto store = PrefsStore::open(path);
+        for (int level = 4; level <= 6; ++level) {
+            store->setInt("level", level);
+            store->flush();
+        }
+        _exit(0);  // no close: the -wal stays as a kill would leave it
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+    auto store = PrefsStore::open(path);
+    EXPECT_EQ(store->getInt("level"), 6);
+    EXPECT_FALSE(Log::contains("not this file's")) << Log::lines().back();
+}
+
 TEST_F(Fixture, AWalOfAnotherFileIsSetAsideAndSaid) {
     saveProgress(path, 3);
     const std::string other = dir.path + "/other.db";
@@ -162,7 +189,7 @@ TEST_F(Fixture, AnOldCopyRestoredUnderANewerWalKeepsTheCopy) {
     fs::copy_file(dir.path + "/kept.db", path, fs::copy_options::overwrite_existing);  // restored; the -wal stayed
     auto store = PrefsStore::open(path);
     EXPECT_EQ(store->getInt("level"), 3);
-    EXPECT_TRUE(Log::contains("commits from the file")) << Log::lines().back();
+    EXPECT_TRUE(Log::contains("and the file holds commit 1 (an older copy of the file restored over a newer one?)")) << Log::lines().back();
     EXPECT_NE(store->recovered(), "");
 }
 
