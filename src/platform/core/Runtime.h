@@ -103,6 +103,10 @@ public:
     void addInputDevice(InputDevice* device) { devices_.push_back(device); }
     void removeInputDevice(InputDevice* device);
     void setReplay(InputDevice* replay) { replay_ = replay; }
+    // A run that follows a script (a replay, a fixed frame time): guidance meant for a person
+    // at the controls stays off, so the run repeats what was recorded.
+    void setScripted(bool scripted) { scripted_ = scripted; }
+    bool scripted() const { return scripted_ || replay_ != nullptr; }
     void setInputRecorder(std::function<void(const InputFrame&)> recorder) { recorder_ = std::move(recorder); }
 
     // Game time, unscaled time, the fixed-step clock and its phase and the frame count start
@@ -135,6 +139,9 @@ public:
     // Forgets destroyed components; Scene::flushDestroyed calls it so no loop ever sees
     // a freed component, in or outside a frame.
     void compactComponents();
+    void addComponentToPasses(Component* c);
+    void runPass(std::vector<Component*>& users, bool Component::*lacks, void (Component::*hook)());
+    void dropHookless();
     size_t componentCount() const { return components_.size(); }
 
     // Binds a component to its object before it joins the world (SceneObject::attach).
@@ -167,10 +174,14 @@ private:
     std::unordered_map<std::type_index, Subsystem*> subsystemsByType_;
     int frameDepth_ = 0;  // inside frame() or stepFixed()
     std::vector<Component*> components_;  // creation order; nulls compacted each frame
+    // The same order, less the components known to lack that hook (see Component::update).
+    std::vector<Component*> fixedUsers_, updateUsers_, lateUsers_;
+    bool hooklessSeen_ = false;  // a user list holds a component that turned out to lack its hook
     std::vector<Component*> pendingStart_;
     std::vector<Component*> freed_;
     std::vector<InputDevice*> devices_;
     InputDevice* replay_ = nullptr;
+    bool scripted_ = false;
     std::function<void(const InputFrame&)> recorder_;
     bool componentsDirty_ = false;
     bool quitRequested_ = false;
