@@ -39,9 +39,7 @@ void SoilTerrain::start() {
     tv::Ref<SoilTerrain> self = this;
     runtime().addStateEntry("soil", [self]() -> nlohmann::json {
         if (!self) return nullptr;
-        char sum[17];
-        std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(self->grid_->checksum()));
-        return {{"checksum", sum},
+        return {{"checksum", self->checksumText()},
                 {"ground", self->groundVolume()},
                 {"buckets", self->bucketVolume()},
                 {"falling", self->fallingVolume()},
@@ -56,6 +54,12 @@ void SoilTerrain::onDestroy() {
 }
 
 void SoilTerrain::onApplicationQuit() { Save(); }
+
+std::string SoilTerrain::checksumText() const {
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(grid_->checksum()));
+    return sum;
+}
 
 void SoilTerrain::signIn(SoilBucket& bucket) {
     if (std::find(buckets_.begin(), buckets_.end(), &bucket) != buckets_.end()) return;

@@ -64,6 +64,8 @@ public:
     glm::vec3 toSite(const glm::vec3& world) const;
     glm::vec3 toWorld(const glm::vec3& site) const;
 
+    // The grid's checksum as 16 hex digits, as --dump-state shows it.
+    std::string checksumText() const;
     double groundVolume() const { return grid_->volume(); }
     double bucketVolume() const;
     double fallingVolume() const;
