@@ -230,6 +230,34 @@ void SoilTerrain::rebuildPatch(Patch& p) {
             // Split along b–c, as the collider does.
             out.insert(out.end(), {a, c, b, b, c, d});
         }
+    // The site's rim: a wall from the edge down to the rock, so a cut at the edge shows
+    // soil, not the sky under the surface.
+    auto skirt = [&](int ax, int az, int bx, int bz, const glm::vec3& outward) {
+        const glm::vec2 pa = g.nodePosition(ax, az), pb = g.nodePosition(bx, bz);
+        const glm::vec3 ta(pa.x, g.height(ax, az), pa.y), tb(pb.x, g.height(bx, bz), pb.y);
+        const glm::vec3 ba(pa.x, g.floorY(), pa.y), bb(pb.x, g.floorY(), pb.y);
+        const int base = static_cast<int>(vertices.size());
+        for (const glm::vec3& v : {ta, tb, ba, bb}) {
+            vertices.push_back(v);
+            normals.push_back(outward);
+            uvs.push_back(glm::vec2(glm::dot(glm::vec2(v.x, v.z), glm::vec2(outward.z, -outward.x)), v.y) /
+                          kTextureMetres);
+        }
+        const bool outwardAsListed = glm::dot(glm::cross(tb - ta, ba - ta), outward) > 0;
+        if (outwardAsListed)
+            settledIdx.insert(settledIdx.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+        else
+            settledIdx.insert(settledIdx.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    };
+    for (int x = p.x0; x < x1; ++x) {
+        if (p.z0 == 0) skirt(x, 0, x + 1, 0, {0, 0, -1});
+        if (z1 == n - 1) skirt(x, n - 1, x + 1, n - 1, {0, 0, 1});
+    }
+    for (int z = p.z0; z < z1; ++z) {
+        if (p.x0 == 0) skirt(0, z, 0, z + 1, {-1, 0, 0});
+        if (x1 == n - 1) skirt(n - 1, z, n - 1, z + 1, {1, 0, 0});
+    }
+
     auto fill = [&](tv::MeshRenderer* r, std::vector<int>& idx) {
         if (!r) return;
         if (idx.empty()) {

@@ -21,8 +21,11 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
 #include "support/HeadlessScene.h"
 #include "support/MachineBot.h"
+#include "support/SoilDigRig.h"
 #include "support/TempDir.h"
 #include "tasks/earthworks/soil/FreeDigSite.h"
 #include "tasks/earthworks/soil/SoilBucket.h"
@@ -222,4 +225,113 @@ TEST(FreeDigSite, ADamagedSiteFileIsMovedAsideAndTheSiteStartsFresh) {
     }
     // Every damaged copy is kept, none overwritten.
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(std::filesystem::exists(file + ".damaged-" + std::to_string(n))) << n;
+}
+
+namespace {
+
+// The drawn surface at site (x, z): the triangle of a patch's mesh under it, interpolated.
+bool drawnHeight(tvtest::HeadlessScene& s, float x, float z, float& y) {
+    std::vector<tv::MeshRenderer*> renderers;
+    s.object("Soil").getComponentsInChildren<tv::MeshRenderer>(renderers);
+    for (tv::MeshRenderer* r : renderers) {
+        if (!r->isActiveAndEnabled() || r->mesh != "custom") continue;
+        const auto& v = r->vertices;
+        for (size_t t = 0; t + 2 < r->indices.size(); t += 3) {
+            const glm::vec3 a = v[r->indices[t]], b = v[r->indices[t + 1]], c = v[r->indices[t + 2]];
+            const glm::vec2 p(x, z), ab(b.x - a.x, b.z - a.z), ac(c.x - a.x, c.z - a.z), ap(p.x - a.x, p.y - a.z);
+            const float det = ab.x * ac.y - ab.y * ac.x;
+            if (std::fabs(det) < 1e-9f) continue;
+            const float u = (ap.x * ac.y - ap.y * ac.x) / det, w = (ab.x * ap.y - ab.y * ap.x) / det;
+            if (u < -1e-5f || w < -1e-5f || u + w > 1 + 1e-5f) continue;
+            y = a.y + u * (b.y - a.y) + w * (c.y - a.y);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(FreeDigSite, TheColliderIsTheDrawnSurface) {
+    Site site;
+    soil::SoilGrid& g = site.terrain.grid();
+    // A trench, a dumped heap and the hollow the scene starts with, away from the machine.
+    for (int k = 0; k < 12; ++k) g.cutEdge({4 + 0.2f * k, -0.8f, 4}, {4 + 0.2f * k, -0.8f, 7}, 100, {});
+    g.deposit(-3, 8, 2.5);
+    site.s->runSeconds(1.0, kFrame);
+    auto& physics = *site.s->rt().get<tv::PhysicsSystem>();
+    int checked = 0;
+    float worst = 0;
+    for (float x = -4.13f; x < 6.9f; x += 0.37f)
+        for (float z = 2.11f; z < 13.0f; z += 0.41f) {
+            tv::RaycastHit hit;
+            const glm::vec3 from = site.terrain.toWorld({x, 9, z});
+            ASSERT_TRUE(physics.raycast(from, {0, -1, 0}, hit, 30)) << x << ", " << z;
+            float drawn = 0;
+            ASSERT_TRUE(drawnHeight(*site.s, x, z, drawn)) << x << ", " << z;
+            const float collided = site.terrain.toSite(hit.point).y;
+            worst = std::max(worst, std::fabs(collided - drawn));
+            EXPECT_NEAR(collided, drawn, 2e-3f) << x << ", " << z;
+            EXPECT_NEAR(g.surfaceAt(x, z), drawn, 1e-4f) << x << ", " << z;
+            ++checked;
+        }
+    EXPECT_GT(checked, 500);
+    int fx, fz;
+    ASSERT_TRUE(g.nodeAt(5, 5.5f, fx, fz));
+    EXPECT_LT(g.height(fx, fz), -0.7f) << "the trench is there to be met";
+}
+
+TEST(FreeDigSite, EachJobEndsWithTheCompletePanelAndTouchesNoProgress) {
+    struct Case {
+        int job;
+        const char* done;
+    };
+    for (const Case c : {Case{1, "Trench done!"}, Case{2, "Pad done!"}}) {
+        Site site;
+        auto& flow = site.s->get<FreeDigSite>("FreeDig");
+        const auto keysBefore = site.s->prefs().keys();
+        flow.ChooseJob(c.job);
+        SoilJob& job = *flow.jobs[c.job - 1]->getComponent<SoilJob>();
+        ASSERT_TRUE(job.isActiveAndEnabled());
+        site.s->runSeconds(0.5, kFrame);
+        EXPECT_LT(job.measure().share, 0.5) << c.done << ": the site must not start done";
+        EXPECT_FALSE(site.s->object("Overlay/LevelComplete").activeSelf());
+
+        // Do the job straight on the grid: cut to depth along the line, or plane the pad.
+        soil::SoilGrid& g = site.terrain.grid();
+        if (c.job == 1) {
+            for (float t = -0.2f; t <= 1.2f; t += 0.02f) {
+                const glm::vec3 p = glm::mix(job.from, job.to, t);
+                g.cutEdge({p.x - 0.5f, -job.depth, p.z}, {p.x + 0.5f, -job.depth, p.z}, 100, {});
+            }
+        } else {
+            for (float z = -job.halfSize.y - 0.5f; z <= job.halfSize.y + 0.5f; z += 0.1f) {
+                const glm::vec3 a = job.center + glm::vec3(-job.halfSize.x - 0.5f, job.level, z);
+                g.cutEdge(a, a + glm::vec3(2 * job.halfSize.x + 1, 0, 0), 100, {});
+            }
+        }
+        site.s->runSeconds(1.0, kFrame);
+        EXPECT_TRUE(job.complete()) << c.done;
+        EXPECT_TRUE(site.s->object("Overlay/LevelComplete").activeSelf()) << c.done;
+        EXPECT_EQ(site.s->get<tv::UiText>("Overlay/LevelComplete/Panel/Title").text, c.done);
+        EXPECT_FLOAT_EQ(site.s->get<tv::UiImage>("Canvas/HUD/GamePlay/Progress/FillBar").fillAmount, 1.0f);
+        EXPECT_EQ(site.s->prefs().keys(), keysBefore) << "a free-dig job is no level";
+
+        // NEXT JOB moves on; RESET SITE gives back the ground as found.
+        flow.btn_NextJob();
+        EXPECT_EQ(flow.chosenJob(), c.job % 2 + 1);
+        flow.btn_ResetSite();
+        EXPECT_EQ(site.terrain.checksumText(), openSite()->get<SoilTerrain>("Soil").checksumText());
+        EXPECT_DOUBLE_EQ(site.terrain.bucketVolume(), 0.0);
+    }
+}
+
+TEST(FreeDigSite, TenMinutesOfDiggingMakeAndLoseNoSoil) {
+    tvtest::SoilDigRig rig;
+    const double start = rig.terrain->startVolume();
+    for (int i = 0; i < 10 * 60 * 50; ++i) rig.step();
+    EXPECT_GT(rig.pours, 100) << "it must have dug all the while";
+    const double drift = std::fabs(rig.terrain->totalVolume() - start);
+    EXPECT_LT(drift / start, 0.005);
+    EXPECT_LT(drift, 0.01) << "m³: far inside the allowance";
 }
