@@ -99,7 +99,7 @@ bk = [c for c in backkeys['components'] if c['type'] == 'BackKey'][0]
 bk['steps'] = [s for s in bk['steps'] if s['panel'] not in ('Overlay/LevelSelection', 'Overlay/GameOver', 'Canvas/HUD/GamePlay/Briefing', 'Canvas/HUD/ColorStrip')]
 
 canvas = objs['Canvas']
-drop(canvas, ['Tutorial'])  # level 1's guided first run
+drop(canvas, ['Tutorial', 'Markers'])  # level 1's guided first run; the levels' world markers
 hud = child(canvas, 'HUD'); drop(hud, ['ColorStrip'])
 gp = child(hud, 'GamePlay')
 drop(gp, ['LevelsButton', 'PaintButton', 'BriefingButton', 'Briefing', 'Task1'])
