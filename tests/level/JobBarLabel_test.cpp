@@ -9,6 +9,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 #include "level/Preferences.h"
+#include "support/GameplayLevel.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -50,6 +51,20 @@ TEST(JobBarLabel, TheShippedHudShowsTheLevelsCountOnTheBar) {
     EXPECT_EQ(s.get<tv::UiText>("Canvas/HUD/GamePlay/Progress/Label").text, "2/3 loads");
     Preferences::ResetInstanceForTests();
     GameManager::completelevelcheck = false;
+}
+
+TEST(JobBarLabel, ThePickersChoiceLeavesTheCountOfTheLevelBeingPlayed) {
+    ewtest::GameplayLevel level(9);
+    tv::UiSystem& ui = *level.s.rt().get<tv::UiSystem>();
+    auto tap = [&](const std::string& path) {
+        ASSERT_TRUE(ui.tap(level.s.object(path))) << path;
+        level.s.runFrames(30);
+    };
+    tap("Canvas/HUD/GamePlay/LevelsButton");
+    tap("Overlay/LevelSelection/Scroll/Content/Entry10");
+    ASSERT_EQ(Preferences::Instance().Level(), 10);  // the picker stores its choice at once
+    tap("Overlay/LevelSelection/Close");
+    EXPECT_EQ(level.s.get<tv::UiText>("Canvas/HUD/GamePlay/Progress/Label").text, "0/4 cars");
 }
 
 }  // namespace
