@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev
+  lintian appstream desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -24,6 +24,8 @@ bool parseFloat(std::string_view s, float& out) {
 
 }  // namespace
 
+const char* versionText() { return "tarvolin " TARVOLIN_VERSION "\n"; }
+
 const char* usageText() {
     return "usage: tarvolin [options]\n"
            "  --headless            run without window or audio device\n"
@@ -39,6 +41,7 @@ const char* usageText() {
            "  --dump-state FILE     write a JSON snapshot when the run ends\n"
            "  --watch PATH          add an object's world pose to the snapshot (repeatable)\n"
            "  --help                show this text\n"
+           "  --version             print the game's version\n"
            "in play: F1 lists every key (W/S drive, A/D steer, one key per arm joint, Esc pauses)\n";
 }
 
@@ -56,6 +59,8 @@ tv::Result<AppOptions> parseCommandLine(int argc, const char* const* argv) {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--frames") {
             auto v = value(a);
             if (!v) return v.error();

@@ -21,7 +21,9 @@ struct AppOptions {
     std::string dumpStateFile;
     std::vector<std::string> watch;
     bool help = false;
+    bool version = false;
 };
 
 tv::Result<AppOptions> parseCommandLine(int argc, const char* const* argv);
 const char* usageText();
+const char* versionText();  // "tarvolin <version>\n"

@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvolin: %s\n%s", options.error().text().c_str(), usageText());
         return 2;
     }
-    if (options->help) {
-        std::fputs(usageText(), stdout);
+    if (options->help || options->version) {
+        std::fputs(options->help ? usageText() : versionText(), stdout);
         return 0;
     }
     return runApp(*options);

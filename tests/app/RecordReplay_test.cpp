@@ -12,6 +12,7 @@
 #include "platform/input/InputRecording.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "support/HeadlessScene.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ std::string runOnce(tv::InputDevice* device, tv::InputDevice* replay, const std:
 }
 
 TEST(RecordReplay, AReplayEndsInTheSameStateDumpByteForByte) {
-    std::string path = ::testing::TempDir() + "record_replay.jsonl";
+    tvtest::TempDir dir{"record_replay"};  // suites run side by side on one machine
+    std::string path = dir.path + "/record_replay.jsonl";
     ScriptedDevice player;
     std::string live = runOnce(&player, nullptr, path);
     auto replay = tv::ReplayDevice::open(path);
@@ -105,7 +107,8 @@ TEST(CommandLine, BadOptionsGiveUsageAndExit2) {
 }
 
 TEST(CommandLine, HeadlessReplayWithFixedDtRepeatsExactly) {
-    std::string dir = ::testing::TempDir();
+    tvtest::TempDir tmp{"cli_replay"};
+    std::string dir = tmp.path + "/";
     std::string input = dir + "cli_input.jsonl";
     {
         std::ofstream out(input);

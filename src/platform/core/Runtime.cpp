@@ -1,13 +1,13 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/ContentPath.h"
+#include "platform/core/ContentRoot.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/ReflectionRegistry.h"
@@ -17,6 +17,10 @@
 
 #ifndef TARVOLIN_CONTENT_DIR
 #define TARVOLIN_CONTENT_DIR "content"
+#endif
+// Where the installed content sits, seen from the installed binary's folder.
+#ifndef TARVOLIN_INSTALLED_CONTENT
+#define TARVOLIN_INSTALLED_CONTENT ""
 #endif
 
 namespace tv {
@@ -33,12 +37,8 @@ struct FrameScope {
 }  // namespace
 
 Runtime::Runtime(RuntimeDesc desc) : desc_(std::move(desc)) {
-    if (!desc_.contentDir.empty())
-        contentDir_ = desc_.contentDir;
-    else if (const char* env = std::getenv("TARVOLIN_CONTENT"); env && *env)
-        contentDir_ = env;
-    else
-        contentDir_ = TARVOLIN_CONTENT_DIR;
+    contentDir_ = !desc_.contentDir.empty() ? desc_.contentDir
+                                            : defaultContentDir(TARVOLIN_INSTALLED_CONTENT, TARVOLIN_CONTENT_DIR);
     time_.fixedDeltaTime_ = desc_.fixedDeltaTime;
     scene_ = std::make_unique<Scene>(this, "");
     scene_->running_ = true;

@@ -38,7 +38,7 @@ struct RuntimeDesc {
     bool headless = true;
     float fixedDeltaTime = 0.02f;  // seconds (50 Hz)
     int maxFixedStepsPerFrame = 8;  // spiral-of-death guard after a long hitch
-    std::string contentDir;        // "" = TARVOLIN_CONTENT env or the source tree's content/
+    std::string contentDir;        // "" = TARVOLIN_CONTENT, the installed content, or the source tree's
     std::string dataDir;           // preference store, notifications, event files
 };
 

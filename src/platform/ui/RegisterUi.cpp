@@ -19,6 +19,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
+#include "platform/ui/UiTextFile.h"
 
 namespace tv {
 
@@ -27,6 +28,7 @@ void registerUiTypes(ReflectionRegistry& reg) {
     UiRect::registerType(reg);
     UiImage::registerType(reg);
     UiText::registerType(reg);
+    UiTextFile::registerType(reg);
     UiButton::registerType(reg);
     PointerEventTrigger::registerType(reg);
     SnapScrollView::registerType(reg);

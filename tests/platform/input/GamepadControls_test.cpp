@@ -18,6 +18,7 @@
 #include "platform/input/InputRecording.h"
 #include "platform/render/GamepadDevice.h"
 #include "support/HeadlessScene.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ void padScript(int f, tv::GamepadState& p) {
 }
 
 TEST(Gamepad, ARecordedSessionReplaysToTheSameStateDumpByteForByte) {
-    const std::string path = ::testing::TempDir() + "gamepad_session.jsonl";
+    tvtest::TempDir dir{"gamepad_session"};  // suites run side by side on one machine
+    const std::string path = dir.path + "/gamepad_session.jsonl";
     ScriptedPad player;
     player.script = padScript;
     const std::string live = playSession(&player, nullptr, path);

@@ -10,6 +10,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ struct Spot : tv::Component {
 
 struct SceneFileTest : ::testing::Test {
     tvtest::HeadlessScene s{tv::registerPlatformTypes};
+    tvtest::TempDir tmp{"scene_file"};  // suites run side by side on one machine
     void SetUp() override { Spot::registerType(s.rt().registry()); }
     tv::Result<std::unique_ptr<tv::Scene>> build(const std::string& text) {
         tv::SceneLoader loader(s.rt().registry(), s.rt().contentDir(), &s.rt());
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 TEST_F(SceneFileTest, BadJsonNamesTheFileAndLoadingKeepsTheRunningScene) {
-    std::string path = "/tmp/tarvolin_bad_scene.json";
+    std::string path = tmp.path + "/tarvolin_bad_scene.json";
     std::ofstream(path) << "{\"objects\": [ {\"name\": \"A\" ";
     auto r = s.rt().scenes().loadSceneNow(path);
     ASSERT_FALSE(r);
@@ -194,7 +196,7 @@ TEST_F(SceneFileTest, PrefabInstancesResolveTheirOwnPathsAndTakeOverrides) {
 }
 
 TEST_F(SceneFileTest, BackgroundLoadReportsProgressAndHoldsActivation) {
-    std::string path = "/tmp/tarvolin_async_scene.json";
+    std::string path = tmp.path + "/tarvolin_async_scene.json";
     std::ofstream(path) << R"({"name": "next", "objects": [{"name": "NewThing"}]})";
     s.loadJson(R"({"objects": [{"name": "Old"}]})");
     auto load = s.rt().scenes().loadSceneAsync(tv::SceneFile{path});
@@ -218,7 +220,7 @@ TEST_F(SceneFileTest, BackgroundLoadReportsProgressAndHoldsActivation) {
 }
 
 TEST_F(SceneFileTest, LoadingOutsideAFrameForgetsTheOldScenesComponents) {
-    std::string path = "/tmp/tarvolin_reload_scene.json";
+    std::string path = tmp.path + "/tarvolin_reload_scene.json";
     std::ofstream(path) << R"({"objects": [{"name": "Spot", "components": [{"type": "Spot"}]}]})";
     ASSERT_TRUE(s.rt().scenes().loadSceneNow(path));
     s.frame();
@@ -233,7 +235,7 @@ TEST_F(SceneFileTest, ObjectsKeptAcrossLoadsSurviveASceneSwitch) {
     auto& keeper = s.scene().createObject("Manager");
     s.rt().keepAcrossLoads(keeper);
     s.scene().createObject("Level");
-    std::string path = "/tmp/tarvolin_next_scene.json";
+    std::string path = tmp.path + "/tarvolin_next_scene.json";
     std::ofstream(path) << R"({"objects": [{"name": "Fresh"}]})";
     ASSERT_TRUE(s.rt().scenes().loadSceneNow(path));
     EXPECT_NE(s.scene().find("Manager"), nullptr);
