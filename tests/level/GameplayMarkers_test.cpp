@@ -63,7 +63,7 @@ TEST_P(Markers, ReadApartAndKeepOffTheControls) {
     g.s.setAxis("Mouse X", 1);
     g.s.runSeconds(v.look);
     g.s.setAxis("Mouse X", 0);
-    g.s.runSeconds(std::max(0.0f, 5 - v.look));  // the markers come on 4 s in
+    g.s.runSeconds(std::max(0.0f, 8 - v.look));  // the markers come on 4 s in; the briefing card goes at 7 s
     const glm::vec3 machine = g.s.object("Machine").transform().position();
     const auto boxes = controls(g.s);
     ASSERT_FALSE(boxes.empty());
