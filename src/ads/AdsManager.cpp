@@ -53,7 +53,8 @@ void AdsManager::registerType(tv::ReflectionRegistry& reg) {
         .op("ShowBanner", &AdsManager::ShowBanner)
         .op("HideBanner", &AdsManager::HideBanner)
         .op("ToggleBannerVisibility", &AdsManager::ToggleBannerVisibility)
-        .op("CheckButtonsStatus", &AdsManager::CheckButtonsStatus);
+        .op("CheckButtonsStatus", &AdsManager::CheckButtonsStatus)
+        .delayedCalls({"CheckButtonsStatus"});
 }
 
 tv::AdNetwork* AdsManager::network() const { return services_ ? &services_->adNetwork() : nullptr; }

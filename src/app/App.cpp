@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/GameSetup.h"
@@ -50,42 +51,51 @@ bool displayAvailable() {
     return (x && *x) || (w && *w);
 }
 
-}  // namespace
+// What one run holds from set-up to close, in the order it is made.
+struct Run {
+    AppOptions opts;
+    std::string dataDir;
+    std::unique_ptr<tv::Runtime> rt;
+    std::unique_ptr<tv::PrefsStore> prefs;
+    std::unique_ptr<tv::InputRecorder> recorder;
+    std::unique_ptr<tv::ReplayDevice> replay;
+};
 
-int runApp(const AppOptions& options) {
-    AppOptions opts = options;
+// The runtime, the store, the recording or replay, the game and the first scene. Returns
+// the exit code when the run cannot start.
+std::optional<int> setUp(Run& run) {
+    AppOptions& opts = run.opts;
     if (!opts.headless && !displayAvailable()) {
         tv::Log::info("no display found: running headless");
         opts.headless = true;
     }
-    std::string dataDir = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
+    run.dataDir = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
     std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
+    std::filesystem::create_directories(run.dataDir, ec);
 
     tv::RuntimeDesc desc;
     desc.headless = opts.headless;
-    desc.dataDir = dataDir;
-    tv::Runtime rt(desc);
+    desc.dataDir = run.dataDir;
+    run.rt = std::make_unique<tv::Runtime>(desc);
+    tv::Runtime& rt = *run.rt;
     registerAllTypes(rt.registry());
     if (!rt.registry().problems().empty()) {
         for (const std::string& p : rt.registry().problems()) std::fprintf(stderr, "tarvolin: %s\n", p.c_str());
         return 1;
     }
 
-    auto prefs = tv::PrefsStore::open(dataDir + "/prefs.db");
-    rt.setPrefs(prefs.get());
-    tv::PlayerPrefs::setStore(prefs.get());
+    run.prefs = tv::PrefsStore::open(run.dataDir + "/prefs.db");
+    rt.setPrefs(run.prefs.get());
+    tv::PlayerPrefs::setStore(run.prefs.get());
 
-    std::unique_ptr<tv::InputRecorder> recorder;
-    std::unique_ptr<tv::ReplayDevice> replay;
     if (!opts.recordFile.empty()) {
         auto r = tv::InputRecorder::open(opts.recordFile);
         if (!r) {
             std::fprintf(stderr, "tarvolin: %s\n", r.error().text().c_str());
             return 2;
         }
-        recorder = std::move(*r);
-        rt.setInputRecorder([&recorder](const tv::InputFrame& f) { recorder->write(f); });
+        run.recorder = std::move(*r);
+        rt.setInputRecorder([&recorder = run.recorder](const tv::InputFrame& f) { recorder->write(f); });
     }
     if (!opts.replayFile.empty()) {
         auto r = tv::ReplayDevice::open(opts.replayFile);
@@ -93,8 +103,8 @@ int runApp(const AppOptions& options) {
             std::fprintf(stderr, "tarvolin: %s\n", r.error().text().c_str());
             return 2;
         }
-        replay = std::move(*r);
-        rt.setReplay(replay.get());
+        run.replay = std::move(*r);
+        rt.setReplay(run.replay.get());
     }
 
     auto setup = setUpGame(rt, opts);
@@ -118,11 +128,17 @@ int runApp(const AppOptions& options) {
         std::fprintf(stderr, "tarvolin: %s\n", r.error().text().c_str());
         return 1;
     }
-    if (std::string notice = progressNoticeFor(prefs.get()); !notice.empty())
+    if (std::string notice = progressNoticeFor(run.prefs.get()); !notice.empty())
         if (auto* screen = rt.get<tv::ScreenNotice>()) screen->show(notice);
+    return std::nullopt;
+}
 
+// Frames until --frames, a quit, a failed recording or the end of a replay.
+void loop(Run& run) {
+    const AppOptions& opts = run.opts;
+    tv::Runtime& rt = *run.rt;
     // Headless and replayed runs use a fixed frame time so they repeat exactly.
-    const bool fixed = opts.fixedDt > 0 || opts.headless || replay;
+    const bool fixed = opts.fixedDt > 0 || opts.headless || run.replay;
     const float fixedDt = opts.fixedDt > 0 ? opts.fixedDt : 1.0f / 60.0f;
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; opts.frames < 0 || frame < opts.frames; ++frame) {
@@ -138,17 +154,23 @@ int runApp(const AppOptions& options) {
             if (auto demoDt = demo->frameTime()) dt = *demoDt;
         rt.frame(dt);
         if (rt.quitRequested()) break;
-        if (recorder && recorder->failed()) break;  // a recording with holes is no recording
-        if (opts.headless && opts.frames < 0 && !replay) {
+        if (run.recorder && run.recorder->failed()) break;  // a recording with holes is no recording
+        if (opts.headless && opts.frames < 0 && !run.replay) {
             // A headless run without --frames runs until the game quits; do not spin a core.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        if (replay && opts.frames < 0 && replay->finished()) break;
+        if (run.replay && opts.frames < 0 && run.replay->finished()) break;
     }
+}
 
+// The game's own close, the recording, the state dump and the last flush. Returns the exit
+// code: the game's, else the first failure here.
+int close(Run& run) {
+    const AppOptions& opts = run.opts;
+    tv::Runtime& rt = *run.rt;
     int code = finishGame(rt, opts);
-    if (recorder) {
-        if (auto closed = recorder->close(); !closed) {
+    if (run.recorder) {
+        if (auto closed = run.recorder->close(); !closed) {
             std::fprintf(stderr, "tarvolin: %s\n", closed.error().text().c_str());
             code = code ? code : 1;
         }
@@ -160,7 +182,16 @@ int runApp(const AppOptions& options) {
             code = code ? code : 1;
         }
     }
-    if (prefs) prefs->flush();
+    if (run.prefs) run.prefs->flush();
     tv::PlayerPrefs::setStore(nullptr);
     return code;
+}
+
+}  // namespace
+
+int runApp(const AppOptions& options) {
+    Run run{.opts = options};
+    if (auto failed = setUp(run)) return *failed;
+    loop(run);
+    return close(run);
 }

@@ -27,7 +27,7 @@ class ReplayDevice;
 
 class DemoPlayback : public tv::Subsystem {
 public:
-    static constexpr tv::SubsystemSlot kSlot = tv::SubsystemSlot::Demo;
+    static constexpr tv::SubsystemSlot kSlot = tv::SubsystemSlot::Game;
     explicit DemoPlayback(tv::Runtime& runtime);
     ~DemoPlayback() override;
     static DemoPlayback& install(tv::Runtime& runtime);  // at set-up

@@ -86,7 +86,8 @@ void GameManager::registerType(tv::ReflectionRegistry& reg) {
         .op("ABmoveS", &G::ABmoveS)
         .op("ExmoveF", &G::ExmoveF)
         .op("ExmoveB", &G::ExmoveB)
-        .op("ontreetrigger", &G::ontreetrigger);
+        .op("ontreetrigger", &G::ontreetrigger)
+        .delayedCalls({"OnHudRenderer", "LateAdds", "LevelComplete"});
 }
 
 void GameManager::awake() { instance = this; }

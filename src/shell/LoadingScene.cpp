@@ -20,7 +20,8 @@ void LoadingScene::registerType(tv::ReflectionRegistry& reg) {
         .field("allow2", &L::allow2)
         .op("activation", &L::activation)
         .op("onblackscreen", &L::onblackscreen)
-        .op("_Loading", &L::_Loading);
+        .op("_Loading", &L::_Loading)
+        .delayedCalls({"_Loading", "activation", "onblackscreen"});
 }
 
 void LoadingScene::awake() {

@@ -7,6 +7,7 @@
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "support/TempDir.h"
 
 #ifndef TARVOLIN_TEST_DIR
 #define TARVOLIN_TEST_DIR "tests"
@@ -15,6 +16,17 @@
 namespace tvtest {
 
 std::string repoPath(const std::string& relative) { return std::string(TARVOLIN_TEST_DIR) + "/../" + relative; }
+
+namespace {
+
+// The files a world writes (reminders, event files, device id) go to one folder per test
+// process: suites run side by side on one machine and must not read each other's.
+const std::string& processDataDir() {
+    static TempDir dir{"world-data"};
+    return dir.path;
+}
+
+}  // namespace
 
 HeadlessScene::HeadlessScene() : HeadlessScene(registerAllTypes) {}
 
@@ -50,7 +62,7 @@ void HeadlessScene::init(RegisterTypes types, bool subsystems) {
     tv::RuntimeDesc desc;
     desc.headless = true;
     desc.contentDir = repoPath("content");
-    desc.dataDir = "/tmp";
+    desc.dataDir = processDataDir();
     rt_ = std::make_unique<tv::Runtime>(desc);
     types(rt_->registry());
     if (!rt_->registry().problems().empty()) throw std::runtime_error(rt_->registry().problems().front());

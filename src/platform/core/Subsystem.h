@@ -20,7 +20,7 @@ enum class SubsystemSlot {
     Ui,             // poll: the one dispatcher of pointers and fingers; preRender: layout, overlay
     TouchControls,  // poll: on-screen controls, the wheel and the keyboard map feed virtual input
     GamepadControls,  // poll: a controller's buttons and sticks feed the same virtual input
-    Demo,           // poll: the game's "watch how" demo; the player's first touch ends it
+    Game,           // poll: the game's own subsystems, once every input device has been read
     Audio,          // audio: listener, sources, global pause
     Services,       // preRender: the ad network's timers and overlay, analytics, attribution
     WebLinks,       // no hook: opens validated https pages when asked

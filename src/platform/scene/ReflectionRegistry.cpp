@@ -8,6 +8,15 @@
 
 namespace tv {
 
+Result<void> TypeInfo::checkDelayedCalls() const {
+    for (const std::string& n : delayedCalls) {
+        const OpInfo* op = findOp(n);
+        if (!op) return fail("delayed call '" + n + "': no such operation");
+        if (!op->args.empty()) return fail("delayed call '" + n + "': the operation takes arguments");
+    }
+    return {};
+}
+
 std::string jsonKind(const json& v) {
     switch (v.type()) {
         case json::value_t::null: return "null";

@@ -58,6 +58,7 @@ struct TypeInfo {
     std::function<void*(Component*)> fromComponent;             // components: Component* -> T*
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    std::vector<std::string> delayedCalls;  // the ops it calls later by name (invoke)
     std::function<Result<void>(Component&)> validate;           // "field: message" on failure
     std::function<json()> defaults;                              // every field of a default-made instance
 
@@ -71,6 +72,14 @@ struct TypeInfo {
             if (o.name == n) return &o;
         return nullptr;
     }
+    bool declaresDelayedCall(std::string_view n) const {
+        for (auto& d : delayedCalls)
+            if (d == n) return true;
+        return false;
+    }
+    // Each declared delayed call names an operation of this type without arguments; the
+    // loader asks for every component it makes, so a misspelt name is a load error.
+    Result<void> checkDelayedCalls() const;
 };
 
 struct EnumInfo {
@@ -255,6 +264,13 @@ public:
             call(self, fn, args, std::index_sequence_for<A...>{});
         };
         info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+    // The operations the type calls on itself later by name (`invoke("LateAdds", 0)`):
+    // every name must be one of its operations without arguments. Declare them after the ops.
+    TypeBuilder& delayedCalls(std::initializer_list<const char*> names) {
+        for (const char* n : names) info_.delayedCalls.emplace_back(n);
         return *this;
     }
 

@@ -191,6 +191,8 @@ public:
         std::string type = c["type"].get<std::string>();
         const TypeInfo* info = reg_.find(type);
         if (!info || !info->isComponent) return failAt(scope, obj->path(), "unknown component type '" + type + "'");
+        if (auto calls = info->checkDelayedCalls(); !calls)
+            return failAt(scope, obj->path(), type + ": " + calls.error().text());
         auto comp = reg_.create(*info);
         Component* raw = comp.get();
         obj->addComponent(std::move(comp));

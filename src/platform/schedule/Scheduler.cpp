@@ -26,6 +26,13 @@ Routine& Routine::waitUntil(std::function<bool()> pred) {
 }
 
 void Scheduler::invokeOp(Component& owner, std::string_view op, float delay, float interval) {
+    // A registered type says which of its operations it calls later; a name it did not
+    // declare is a typo the scene load could not see.
+    if (const TypeInfo* type = owner.typeInfo(); type && !type->declaresDelayedCall(op)) {
+        Log::error("delayed call: " + owner.object().path() + " " + type->name + " calls '" + std::string(op) +
+                   "' later, which its registration does not declare; not scheduled");
+        return;
+    }
     Call c;
     c.owner = &owner;
     c.ownerKey = &owner;

@@ -10,7 +10,7 @@
 #include "platform/ui/UiImage.h"
 #include "level/Preferences.h"
 
-namespace earthworks {
+namespace site {
 
 bool setMachineFrozen(tv::SceneObject* vehicle, bool frozen) {
     if (!vehicle) return false;
@@ -83,4 +83,4 @@ GameManager* findGameManager(const tv::Component& from) {
     return from.runtime().scene().findObjectOfType<GameManager>();
 }
 
-}  // namespace earthworks
+}  // namespace site

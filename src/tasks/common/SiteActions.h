@@ -14,7 +14,7 @@
 
 class GameManager;
 
-namespace earthworks {
+namespace site {
 
 // Every position and rotation constraint of the object's rigid body on (frozen) or off.
 bool setMachineFrozen(tv::SceneObject* vehicle, bool frozen);
@@ -48,4 +48,4 @@ int currentLevel();
 // The scene's one GameManager (the tasks look it up when they start).
 GameManager* findGameManager(const tv::Component& from);
 
-}  // namespace earthworks
+}  // namespace site

@@ -15,10 +15,10 @@ void PickStones::start() {
 
 void PickStones::onTriggerEnter(tv::Collider& other) { dig_.enter(other.object()); }
 
-void PickStones::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+void PickStones::onoff(tv::SceneObject* obj, bool value, float time) { site::onoff(*this, obj, value, time); }
 
 void PickStones::onoffmesh(tv::SceneObject* obj, bool value, float time) {
-    earthworks::onoffmesh(*this, obj, value, time);
+    site::onoffmesh(*this, obj, value, time);
 }
 
 void PickStones::registerType(tv::ReflectionRegistry& reg) {

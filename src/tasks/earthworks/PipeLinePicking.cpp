@@ -32,7 +32,7 @@ void PipeLinePicking::onTriggerEnter(tv::Collider& other) {
     // Duration 0: the turn lands on the next tween update.
     tweens.rotateLocal(*car, rotation, 0).setEase(tv::Ease::Linear);
     ++count;
-    earthworks::fillBar(gm.get(), static_cast<float>(count) / total, 0);
+    site::fillBar(gm.get(), static_cast<float>(count) / total, 0);
 }
 
 void PipeLinePicking::angleSet() {

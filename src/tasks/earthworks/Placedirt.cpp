@@ -12,12 +12,12 @@ int32_t Placedirt::count = 0;
 void Placedirt::start() {
     count = 0;
     Lock = false;
-    gm.reset(earthworks::findGameManager(*this));
+    gm.reset(site::findGameManager(*this));
 }
 
 void Placedirt::onTriggerEnter(tv::Collider& other) { dump_.enter(other.object()); }
 
-void Placedirt::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+void Placedirt::onoff(tv::SceneObject* obj, bool value, float time) { site::onoff(*this, obj, value, time); }
 
 void Placedirt::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<Placedirt>("Placedirt");

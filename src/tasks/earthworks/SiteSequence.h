@@ -33,7 +33,7 @@ public:
     SiteSequence(Site& site, const SitePlan& plan) : site_(site), plan_(plan) {}
 
     void enter(tv::SceneObject& entering) {
-        if (plan_.logsEntry) tv::Log::info(entryLine(entering, site_.Lock));
+        if (plan_.logsEntry) tv::Log::info(site::entryLine(entering, site_.Lock));
         if (entering.tag() != site_.Tag || site_.Lock) return;
         entering_.reset(&entering);
         run(0);
@@ -120,13 +120,13 @@ private:
             case Op::FireEvents: site_.events.fire(); return true;
             case Op::Count: ++Site::count; return true;
             case Op::StopUnlessCounted: return Site::count >= 1;
-            case Op::HideSpot: onoffmesh(site_, entering_.get(), false, a.seconds); return true;
+            case Op::HideSpot: site::onoffmesh(site_, entering_.get(), false, a.seconds); return true;
             case Op::HideSpotOrRemoveOn13:
-                if (currentLevel() == 13) onoff(site_, entering_.get(), false, a.seconds);
-                else onoffmesh(site_, entering_.get(), false, a.seconds);
+                if (site::currentLevel() == 13) site::onoff(site_, entering_.get(), false, a.seconds);
+                else site::onoffmesh(site_, entering_.get(), false, a.seconds);
                 return true;
-            case Op::Freeze: return setMachineFrozen(site_.vehcile.get(), true);
-            case Op::Release: return setMachineFrozen(site_.vehcile.get(), false);
+            case Op::Freeze: return site::setMachineFrozen(site_.vehcile.get(), true);
+            case Op::Release: return site::setMachineFrozen(site_.vehcile.get(), false);
             case Op::Turn: {
                 tv::SceneObject* target = part(a.part);
                 if (!target) return false;
@@ -157,7 +157,7 @@ private:
             case Op::ShowLoad:
                 if (!load()) return false;
                 if (a.seconds < 0) load()->setActive(true);
-                else onoff(site_, load(), true, a.seconds);
+                else site::onoff(site_, load(), true, a.seconds);
                 return true;
             case Op::HideLoad: return setActive(load(), false);
             case Op::UnlockPartner:
@@ -176,7 +176,7 @@ private:
                 tv::SceneObject* p = ref(parts().loaderParticle);
                 if (!p) return false;
                 if (a.seconds < 0) p->setActive(true);
-                else onoff(site_, p, true, a.seconds);
+                else site::onoff(site_, p, true, a.seconds);
                 return true;
             }
             case Op::HideParticles:
@@ -184,8 +184,8 @@ private:
             case Op::ShowDirt: return setActive(ref(parts().dirt), true);
             case Op::GrowPile: return growPile(a, false);
             case Op::GrowTop: return growPile(a, true);
-            case Op::FillBar: return fillBar(gm(), static_cast<float>(Site::count) / kDumpsPerLevel, a.seconds);
-            case Op::CompleteLevel: return completeLevel(gm());
+            case Op::FillBar: return site::fillBar(gm(), static_cast<float>(Site::count) / kDumpsPerLevel, a.seconds);
+            case Op::CompleteLevel: return site::completeLevel(gm());
             case Op::LateComplete:
                 if (!parts().lateComplete) return false;
                 site_.invoke("latelevelcomplete", a.seconds);
@@ -196,7 +196,7 @@ private:
                 return true;
             case Op::Extraplace: return parts().extraplace && (site_.*parts().extraplace)();
             case Op::LayPipes: return parts().layPipes && (site_.*parts().layPipes)();
-            case Op::MarkersOff: markersOff(); return true;
+            case Op::MarkersOff: site::markersOff(); return true;
         }
         return false;
     }

@@ -15,10 +15,10 @@ void dighole::start() {
 
 void dighole::onTriggerEnter(tv::Collider& other) { dig_.enter(other.object()); }
 
-void dighole::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+void dighole::onoff(tv::SceneObject* obj, bool value, float time) { site::onoff(*this, obj, value, time); }
 
 void dighole::onoffmesh(tv::SceneObject* obj, bool value, float time) {
-    earthworks::onoffmesh(*this, obj, value, time);
+    site::onoffmesh(*this, obj, value, time);
 }
 
 void dighole::registerType(tv::ReflectionRegistry& reg) {

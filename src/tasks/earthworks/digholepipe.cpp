@@ -15,10 +15,10 @@ void digholepipe::start() {
 
 void digholepipe::onTriggerEnter(tv::Collider& other) { dig_.enter(other.object()); }
 
-void digholepipe::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+void digholepipe::onoff(tv::SceneObject* obj, bool value, float time) { site::onoff(*this, obj, value, time); }
 
 void digholepipe::onoffmesh(tv::SceneObject* obj, bool value, float time) {
-    earthworks::onoffmesh(*this, obj, value, time);
+    site::onoffmesh(*this, obj, value, time);
 }
 
 void digholepipe::registerType(tv::ReflectionRegistry& reg) {

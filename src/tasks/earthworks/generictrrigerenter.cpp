@@ -14,14 +14,14 @@ constexpr int kBarLevel = 7;  // the one level whose bar this trigger moves
 
 void generictrrigerenter::start() {
     count = 0;
-    gm.reset(earthworks::findGameManager(*this));
+    gm.reset(site::findGameManager(*this));
 }
 
 void generictrrigerenter::onTriggerEnter(tv::Collider& other) {
     if (other.object().tag() != Tag) return;
     ++count;
-    if (earthworks::currentLevel() == kBarLevel &&
-        !earthworks::fillBar(gm.get(), static_cast<float>(count) / static_cast<float>(total), 0))
+    if (site::currentLevel() == kBarLevel &&
+        !site::fillBar(gm.get(), static_cast<float>(count) / static_cast<float>(total), 0))
         return;
     if (count >= total) {
         count = 0;

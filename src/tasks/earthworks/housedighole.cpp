@@ -15,10 +15,10 @@ void housedighole::start() {
 
 void housedighole::onTriggerEnter(tv::Collider& other) { dig_.enter(other.object()); }
 
-void housedighole::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+void housedighole::onoff(tv::SceneObject* obj, bool value, float time) { site::onoff(*this, obj, value, time); }
 
 void housedighole::onoffmesh(tv::SceneObject* obj, bool value, float time) {
-    earthworks::onoffmesh(*this, obj, value, time);
+    site::onoffmesh(*this, obj, value, time);
 }
 
 void housedighole::registerType(tv::ReflectionRegistry& reg) {

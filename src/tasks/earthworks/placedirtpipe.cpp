@@ -12,18 +12,18 @@ int32_t placedirtpipe::count = 0;
 void placedirtpipe::start() {
     count = 0;
     Lock = false;
-    gm.reset(earthworks::findGameManager(*this));
+    gm.reset(site::findGameManager(*this));
 }
 
 void placedirtpipe::onTriggerEnter(tv::Collider& other) { dump_.enter(other.object()); }
 
-void placedirtpipe::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+void placedirtpipe::onoff(tv::SceneObject* obj, bool value, float time) { site::onoff(*this, obj, value, time); }
 
-void placedirtpipe::latelevelcomplete() { earthworks::completeLevel(gm.get()); }
+void placedirtpipe::latelevelcomplete() { site::completeLevel(gm.get()); }
 
-bool placedirtpipe::Extraplace() { return earthworks::slideToPoses(extraplace, extrapicks, extraplace.size(), 3, 0.5f, *this); }
+bool placedirtpipe::Extraplace() { return site::slideToPoses(extraplace, extrapicks, extraplace.size(), 3, 0.5f, *this); }
 
-bool placedirtpipe::LayPipes() { return earthworks::slideToPoses(picks, placings, placings.size(), 2, 1, *this); }
+bool placedirtpipe::LayPipes() { return site::slideToPoses(picks, placings, placings.size(), 2, 1, *this); }
 
 void placedirtpipe::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<placedirtpipe>("placedirtpipe");
@@ -33,7 +33,7 @@ void placedirtpipe::registerType(tv::ReflectionRegistry& reg) {
         .field("extraplace", &placedirtpipe::extraplace)
         .field("extrapicks", &placedirtpipe::extrapicks);
     b.op("setcount", &placedirtpipe::setcount);
-    b.op("latelevelcomplete", &placedirtpipe::latelevelcomplete);
+    b.op("latelevelcomplete", &placedirtpipe::latelevelcomplete).delayedCalls({"latelevelcomplete"});
     b.op("Extraplace", &placedirtpipe::Extraplace);
     earthworks::checkSitePlan(reg, "placedirtpipe", earthworks::kPlacedirtpipePlan, parts());
 }

@@ -12,20 +12,20 @@ int32_t placehousedirt::count = 0;
 void placehousedirt::start() {
     count = 0;
     Lock = false;
-    gm.reset(earthworks::findGameManager(*this));
+    gm.reset(site::findGameManager(*this));
 }
 
 void placehousedirt::onTriggerEnter(tv::Collider& other) { dump_.enter(other.object()); }
 
-void placehousedirt::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+void placehousedirt::onoff(tv::SceneObject* obj, bool value, float time) { site::onoff(*this, obj, value, time); }
 
-void placehousedirt::latelevelcomplete() { earthworks::completeLevel(gm.get()); }
+void placehousedirt::latelevelcomplete() { site::completeLevel(gm.get()); }
 
 void placehousedirt::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<placehousedirt>("placehousedirt");
     earthworks::registerDumpFields(b, parts());
     b.op("setcount", &placehousedirt::setcount);
-    b.op("latelevelcomplete", &placehousedirt::latelevelcomplete);
+    b.op("latelevelcomplete", &placehousedirt::latelevelcomplete).delayedCalls({"latelevelcomplete"});
     earthworks::checkSitePlan(reg, "placehousedirt", earthworks::kPlacehousedirtPlan, parts());
 }
 

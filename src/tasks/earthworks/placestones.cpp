@@ -12,20 +12,20 @@ int32_t placestones::count = 0;
 void placestones::start() {
     count = 0;
     Lock = false;
-    gm.reset(earthworks::findGameManager(*this));
+    gm.reset(site::findGameManager(*this));
 }
 
 void placestones::onTriggerEnter(tv::Collider& other) { dump_.enter(other.object()); }
 
-void placestones::onoff(tv::SceneObject* obj, bool value, float time) { earthworks::onoff(*this, obj, value, time); }
+void placestones::onoff(tv::SceneObject* obj, bool value, float time) { site::onoff(*this, obj, value, time); }
 
-void placestones::latelevelcomplete() { earthworks::completeLevel(gm.get()); }
+void placestones::latelevelcomplete() { site::completeLevel(gm.get()); }
 
 void placestones::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<placestones>("placestones");
     earthworks::registerDumpFields(b, parts());
     b.op("setcount", &placestones::setcount);
-    b.op("latelevelcomplete", &placestones::latelevelcomplete);
+    b.op("latelevelcomplete", &placestones::latelevelcomplete).delayedCalls({"latelevelcomplete"});
     earthworks::checkSitePlan(reg, "placestones", earthworks::kPlacestonesPlan, parts());
 }
 

@@ -9,7 +9,7 @@ void trrigerenter::onTriggerEnter(tv::Collider& other) {
     tv::Log::info(other.object().name());
     if (other.object().tag() != Tag) return;
     Middle.fire();
-    earthworks::setMachineFrozen(vehcile.get(), true);
+    site::setMachineFrozen(vehcile.get(), true);
 }
 
 void trrigerenter::registerType(tv::ReflectionRegistry& reg) {

@@ -5,7 +5,7 @@
 #include "platform/scene/ReflectionRegistry.h"
 #include "tasks/common/SiteActions.h"
 
-void water::start() { gm.reset(earthworks::findGameManager(*this)); }
+void water::start() { gm.reset(site::findGameManager(*this)); }
 
 void water::onTriggerEnter(tv::Collider& other) {
     if (other.object().tag() != "Player" || !gm) return;

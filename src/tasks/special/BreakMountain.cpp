@@ -17,4 +17,10 @@ void BreakMountain::onTriggerExit(tv::Collider& other) { drill_.exit(other); }
 void BreakMountain::registerType(tv::ReflectionRegistry& reg) {
     auto b = reg.component<BreakMountain>("BreakMountain");
     special::registerDrillFields(b);
+    special::checkDrillParts(reg, "BreakMountain", parts());
+}
+
+const special::DrillParts<BreakMountain>& BreakMountain::parts() {
+    static const special::DrillParts<BreakMountain> kNone{};  // drills and fills the bar, nothing more
+    return kNone;
 }

@@ -40,6 +40,7 @@ public:
     void onTriggerExit(tv::Collider& other) override;
 
     static void registerType(tv::ReflectionRegistry& reg);
+    static const special::DrillParts<BreakMountain>& parts();
 
 private:
     special::RockDrill<BreakMountain> drill_{*this};

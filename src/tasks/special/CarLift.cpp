@@ -36,7 +36,7 @@ void CarLift::onTriggerEnter(tv::Collider& other) {
     tweens.rotateLocal(*moved, pose->transform().localRotation(), 0).setEase(tv::Ease::Linear);
 
     ++count;
-    earthworks::fillBar(gm.get(), static_cast<float>(count) * kBarPerCar, 0);
+    site::fillBar(gm.get(), static_cast<float>(count) * kBarPerCar, 0);
 }
 
 void CarLift::registerType(tv::ReflectionRegistry& reg) {

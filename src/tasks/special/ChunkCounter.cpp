@@ -33,7 +33,7 @@ const WallLevel* wallLevel(int level) {
 
 void ChunkCounter::awake() {
     count = 0;
-    gm.reset(earthworks::findGameManager(*this));
+    gm.reset(site::findGameManager(*this));
     tv::FractureWall* wall = object().getComponent<tv::FractureWall>();
     if (!wall) {
         tv::Log::warning(object().path() + " ChunkCounter: no FractureWall on this object; nothing is counted");
@@ -53,11 +53,11 @@ void ChunkCounter::onDestroy() {
 }
 
 void ChunkCounter::chunkLoose(tv::FractureChunk&) {
-    const WallLevel* w = wallLevel(earthworks::currentLevel());
+    const WallLevel* w = wallLevel(site::currentLevel());
     if (!w) return;
     ++count;
     GameManager* manager = gm.get();
-    if (!earthworks::fillBar(manager, static_cast<float>(count) / w->threshold, 0)) return;
+    if (!site::fillBar(manager, static_cast<float>(count) / w->threshold, 0)) return;
     if (count >= w->threshold) manager->LevelComplete();
     tv::AudioSource* sound = (manager->*(w->sound)).get();
     if (sound && !sound->isPlaying()) sound->play();

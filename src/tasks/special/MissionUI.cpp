@@ -10,7 +10,7 @@
 #include "tasks/common/SiteActions.h"
 
 void MissionUI::start() {
-    gm.reset(earthworks::findGameManager(*this));
+    gm.reset(site::findGameManager(*this));
     active = false;
     autoclose = true;
 }
@@ -37,7 +37,7 @@ void MissionUI::btnOpenBriefing() {
     } else {
         cancelInvoke("close");
         tv::UiImage* image = panelMission->getComponent<tv::UiImage>();
-        const int index = earthworks::currentLevel() - 1;
+        const int index = site::currentLevel() - 1;
         if (!gm || !image || index < 0 || static_cast<size_t>(index) >= gm->instruction.size()) return;
         image->picture = gm->instruction[static_cast<size_t>(index)];
         slideTo(kShownY);
@@ -69,5 +69,6 @@ void MissionUI::registerType(tv::ReflectionRegistry& reg) {
         .field("autoclose", &MissionUI::autoclose)
         .op("btnOpenBriefing", &MissionUI::btnOpenBriefing)
         .op("btnCloseBriefing", &MissionUI::btnCloseBriefing)
-        .op("close", &MissionUI::close);
+        .op("close", &MissionUI::close)
+        .delayedCalls({"close"});
 }

@@ -8,7 +8,7 @@
 // renderers off), its broken form (child 0) shows, and 0.5 s later the bar moves to
 // count / total over 1 s. Several waits may be pending; each checks the flags as they are
 // when it wakes. A missing piece (collider, child, animation) ends that break there.
-// The stage effects of breakstones run through Drill::stage(count) when it has one.
+// A class's stage effects (breakstones') run from the part it declares in Drill::parts().
 #pragma once
 #include <string>
 
@@ -20,6 +20,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/schedule/Scheduler.h"
 #include "tasks/common/SiteActions.h"
+#include "tasks/special/DrillParts.h"
 #include "tasks/special/SpecialActions.h"
 
 namespace special {
@@ -36,7 +37,7 @@ public:
 
     void start() {
         Drill::count = 0;
-        d_.gm.reset(earthworks::findGameManager(d_));
+        d_.gm.reset(site::findGameManager(d_));
     }
 
     // Each frame: the particle, the rock's shake and the sound follow `allow`.
@@ -102,11 +103,9 @@ private:
     }
 
     void afterBreak() {
-        if constexpr (requires { d_.stage(0); }) {
-            if (!d_.stage(Drill::count)) return;
-        }
+        if (auto stage = Drill::parts().stage; stage && !(d_.*stage)(Drill::count)) return;
         ++Drill::count;
-        if (!earthworks::fillBar(d_.gm.get(), static_cast<float>(Drill::count) / d_.total, kBarSeconds)) return;
+        if (!site::fillBar(d_.gm.get(), static_cast<float>(Drill::count) / d_.total, kBarSeconds)) return;
         if (static_cast<float>(Drill::count) >= d_.total) d_.processcomplete.fire();
     }
 

@@ -92,5 +92,6 @@ void TrafficLifter::registerType(tv::ReflectionRegistry& reg) {
         .field("id", &TrafficLifter::id)
         .field("value", &TrafficLifter::value)
         .field("car", &TrafficLifter::car)
-        .op("delayenablecollider", &TrafficLifter::delayenablecollider);
+        .op("delayenablecollider", &TrafficLifter::delayenablecollider)
+        .delayedCalls({"delayenablecollider"});
 }

@@ -79,4 +79,11 @@ void breakstones::registerType(tv::ReflectionRegistry& reg) {
         .field("stones", &breakstones::stones)
         .field("extrastones", &breakstones::extrastones)
         .field("h", &breakstones::h);
+    special::checkDrillParts(reg, "breakstones", parts());
+}
+
+const special::DrillParts<breakstones>& breakstones::parts() {
+    static const special::DrillParts<breakstones> kParts{.stage = &breakstones::stage,
+                                                        .stages = static_cast<int32_t>(kStages.size())};
+    return kParts;
 }

@@ -52,6 +52,7 @@ public:
     bool stage(int32_t brokenBefore);
 
     static void registerType(tv::ReflectionRegistry& reg);
+    static const special::DrillParts<breakstones>& parts();
 
 private:
     special::RockDrill<breakstones> drill_{*this};

@@ -20,7 +20,7 @@ constexpr int kDeliveries = 3;
 
 void forklifterpick::start() {
     count = 0;
-    gm.reset(earthworks::findGameManager(*this));
+    gm.reset(site::findGameManager(*this));
 }
 
 void forklifterpick::setOwnTrigger(bool on) { special::setColliderEnabled<tv::BoxCollider>(&object(), on); }
@@ -71,11 +71,11 @@ void forklifterpick::delivered() {
         if (!special::setColliderEnabled<tv::BoxCollider>(next, true) || !special::showMarker(next, true)) return;
     }
     tv::Log::info(std::to_string(count));
-    if (!earthworks::fillBar(gm.get(), static_cast<float>(count) / kDeliveries, kMoveSeconds)) return;
+    if (!site::fillBar(gm.get(), static_cast<float>(count) / kDeliveries, kMoveSeconds)) return;
     if (count >= kDeliveries) {
         count = 0;
         tv::Log::info("Level Complete Fun");
-        earthworks::markersOff();
+        site::markersOff();
         gm->LevelComplete();
     }
     Middle.fire();

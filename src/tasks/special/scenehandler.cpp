@@ -44,7 +44,7 @@ void applyHand(RearArron& ra, const glm::vec3& angles) {
 
 void scenehandler::start() {
     obj.reset(runtime().scene().findObjectOfType<RearArron>(true));
-    gm.reset(earthworks::findGameManager(*this));
+    gm.reset(site::findGameManager(*this));
     MUI.reset(runtime().scene().findObjectOfType<MissionUI>(true));
     count = 0;
 }
@@ -199,7 +199,7 @@ void scenehandler::resetposition(float time) {
 
 void scenehandler::resetMachine() {
     ++count;
-    if (!earthworks::setMachineFrozen(vehcile.get(), false)) return;
+    if (!site::setMachineFrozen(vehcile.get(), false)) return;
     if (!camerarig || !camera || !treearm || !treearm2) return;
     camerarig->setActive(true);
     camera->setActive(false);
@@ -219,7 +219,7 @@ void scenehandler::resetMachine() {
 void scenehandler::fadeIn() {
     tv::UiImage* cover = gm->blackscreen.get();
     if (!cover) return;
-    earthworks::fillBar(gm.get(), static_cast<float>(count) / kTrees, 1);
+    site::fillBar(gm.get(), static_cast<float>(count) / kTrees, 1);
     tv::Ref<tv::UiImage> c(cover);
     runtime()
         .tweens()
@@ -240,7 +240,7 @@ void scenehandler::finishTree() {
         MUI->active = false;  // the next briefing press slides the panel in
     } else {
         gm->LevelComplete();
-        earthworks::markersOff();
+        site::markersOff();
         count = 0;
     }
     if (HUD_) HUD_->setActive(true);

@@ -58,10 +58,25 @@ struct Spot : tv::Component {
     }
 };
 
+// Two types whose delayed calls cannot work: a misspelt name, and an op that needs an argument.
+struct LateSpot : tv::Component {
+    void Ring() {}
+};
+struct LateArgs : tv::Component {
+    void RingAt(int) {}
+};
+void registerLateTypes(tv::ReflectionRegistry& reg) {
+    reg.component<LateSpot>("LateSpot").op("Ring", &LateSpot::Ring).delayedCalls({"Rnig"});
+    reg.component<LateArgs>("LateArgs").op("RingAt", &LateArgs::RingAt).delayedCalls({"RingAt"});
+}
+
 struct SceneFileTest : ::testing::Test {
     tvtest::HeadlessScene s{tv::registerPlatformTypes};
     tvtest::TempDir tmp{"scene_file"};  // suites run side by side on one machine
-    void SetUp() override { Spot::registerType(s.rt().registry()); }
+    void SetUp() override {
+        Spot::registerType(s.rt().registry());
+        registerLateTypes(s.rt().registry());
+    }
     tv::Result<std::unique_ptr<tv::Scene>> build(const std::string& text) {
         tv::SceneLoader loader(s.rt().registry(), s.rt().contentDir(), &s.rt());
         nlohmann::json doc;
@@ -155,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Spot.onDone: call 0: Spot has no operation 'Explode'"},
         BadCase{"event argument type", R"({"objects": [{"name": "Spot", "components": [{"type": "Spot", "onDone": [{"target": "Spot", "component": "Spot", "op": "SetCount", "args": ["x"]}]}]}]})",
                 "SetCount argument 0: expected int, got string"},
+        BadCase{"misspelt delayed call", R"({"objects": [{"name": "Site", "children": [{"name": "Bell", "components": [{"type": "LateSpot"}]}]}]})",
+                "\"Site/Bell\" LateSpot: delayed call 'Rnig': no such operation"},
+        BadCase{"delayed call with arguments", R"({"objects": [{"name": "Bell", "components": [{"type": "LateArgs"}]}]})",
+                "\"Bell\" LateArgs: delayed call 'RingAt': the operation takes arguments"},
         BadCase{"validation", R"({"objects": [{"name": "Spot", "components": [{"type": "Spot", "digTime": -1}]}]})",
                 "\"Spot\" Spot.digTime: must not be negative"},
         BadCase{"unknown object key", R"({"objects": [{"name": "Spot", "colour": 3}]})", "\"Spot\" unknown key 'colour'"},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Log.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/schedule/Scheduler.h"
 #include "platform/tween/TweenSystem.h"
@@ -17,7 +18,9 @@ struct Counter : tv::Component {
     int fixed = 0;
     void Tick() { ++ticks; }
     void fixedUpdate() override { ++fixed; }
-    static void registerType(tv::ReflectionRegistry& reg) { reg.component<Counter>("TestCounter").op("Tick", &Counter::Tick); }
+    static void registerType(tv::ReflectionRegistry& reg) {
+        reg.component<Counter>("TestCounter").op("Tick", &Counter::Tick).op("Tock", &Counter::Tick).delayedCalls({"Tick"});
+    }
 };
 
 struct SchedulerTest : ::testing::Test {
@@ -40,6 +43,17 @@ TEST_F(SchedulerTest, DelayedCallByNameRunsOnceAfterItsDelay) {
     s.runSeconds(1.0, 0.05f);
     EXPECT_EQ(c->ticks, 2) << "several calls of one name may be pending at once";
     EXPECT_FALSE(c->isInvoking("Tick"));
+}
+
+TEST_F(SchedulerTest, ACallTheTypeDidNotDeclareIsRefusedWhenAsked) {
+    // "Tock" is an operation, but not one the type said it calls later: a typo at the call
+    // site shows at once, not seconds later when it would have been due.
+    tv::Log::clear();
+    c->invoke("Tock", 0);
+    EXPECT_FALSE(c->isInvoking("Tock"));
+    EXPECT_TRUE(tv::Log::contains("calls 'Tock' later, which its registration does not declare"));
+    s.runSeconds(0.1);
+    EXPECT_EQ(c->ticks, 0);
 }
 
 TEST_F(SchedulerTest, ZeroDelayMeansTheNextFrameAndCancelStopsEveryPendingCall) {
