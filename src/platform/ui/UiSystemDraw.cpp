@@ -21,6 +21,7 @@
 #include "platform/ui/ScreenMarker.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 
