@@ -163,6 +163,7 @@ TEST(MachineControls, EveryHoldButtonHoldsAChordTheMachineActsOnAndEveryDirectio
 
 TEST(MachineControls, AFingerOnEachButtonMovesItsJoint) {
     ShippedControls c;
+    c.s.runSeconds(2.5);  // the level's start cover takes taps until it has faded (2 s)
     const auto dirs = c.directions();
     std::map<std::set<int>, tv::SceneObject*> buttonFor;
     for (tv::HoldButton* b : c.holdButtons()) buttonFor[{b->keys.begin(), b->keys.end()}] = &b->object();
