@@ -31,7 +31,8 @@ void WatchDemo::awake() {
 void WatchDemo::start() {
     if (tv::SceneObject* b = button.get()) {
         std::error_code ec;
-        b->setActive(std::filesystem::exists(runtime().contentPath(LevelDemo::fileFor(Preferences::Instance().Level())), ec));
+        auto demo = runtime().contentFile(LevelDemo::fileFor(Preferences::Instance().Level()));
+        b->setActive(demo && std::filesystem::is_regular_file(*demo, ec));
     }
     if (label) normalText_ = label->text;
     update();

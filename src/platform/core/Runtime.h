@@ -52,8 +52,8 @@ public:
     const RuntimeDesc& desc() const { return desc_; }
     bool headless() const { return desc_.headless; }
     const std::string& contentDir() const { return contentDir_; }
-    std::string contentPath(const std::string& relative) const;
-    // The same, after following links, refused when it lands outside the content folder.
+    // Where a content-relative file really is, after following links; refused (one message
+    // naming it) when it lands outside the content folder. Every content read goes through it.
     Result<std::string> contentFile(const std::string& relative) const;
     const std::string& dataDir() const { return desc_.dataDir; }
 
@@ -104,6 +104,10 @@ public:
     void removeInputDevice(InputDevice* device);
     const std::vector<InputDevice*>& inputDevices() const { return devices_; }
     void setReplay(InputDevice* replay) { replay_ = replay; }
+    // A run that follows a script (a replay, a fixed frame time): guidance meant for a person
+    // at the controls stays off, so the run repeats what was recorded.
+    void setScripted(bool scripted) { scripted_ = scripted; }
+    bool scripted() const { return scripted_ || replay_ != nullptr; }
     void setInputRecorder(std::function<void(const InputFrame&)> recorder) { recorder_ = std::move(recorder); }
 
     // Game time, unscaled time, the fixed-step clock and its phase and the frame count start
@@ -178,6 +182,7 @@ private:
     std::vector<Component*> freed_;
     std::vector<InputDevice*> devices_;
     InputDevice* replay_ = nullptr;
+    bool scripted_ = false;
     std::function<void(const InputFrame&)> recorder_;
     bool componentsDirty_ = false;
     bool quitRequested_ = false;
