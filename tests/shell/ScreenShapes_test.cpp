@@ -45,6 +45,9 @@ const DeclaredOverlap kDeclared[] = {
     {"Canvas/MainMenu/Title/Shadow", "Canvas/MainMenu/Title/Text", "the title's dark copy lies under it"},
     {"Canvas/HUD/ColorStrip/**", "Canvas/HUD/GamePlay/Controls/**", "the paint strip slides in over the pedals and hides them while open"},
     {"Overlay/Help/**", "Canvas/HUD/**", "the help card is read over the game's controls"},
+    {"Overlay/**", "Canvas/Tutorial/**", "a panel opened in play covers the first-run guide, which waits under it"},
+    {"Canvas/HUD/GamePlay/Briefing/**", "Canvas/Tutorial/**", "the open briefing card lies over the first-run guide while it is read"},
+    {"Canvas/HUD/GamePlay/Briefing", "Canvas/HUD/GamePlay/Controls/Camera/WorkView/**", "the open briefing card lies over the WORK VIEW button while it is read"},
     {"**", "Overlay/Layout/Edit", "the layout editor's catcher covers the controls it moves"},
     {"Overlay/Layout/Edit/**", "Overlay/Layout/Edit/Bar", "the layout editor's bar holds its hint and buttons"},
     {"Overlay/Layout/Edit/*", "Canvas/HUD/**", "the layout editor's bar lies over the game while it is edited"},
@@ -167,6 +170,7 @@ struct Screen {
     std::vector<int> held = {};     // keys held while looking (an arm control: its readout shows)
     int levers = 0;                 // the lever pattern chosen in the settings (0: none)
     void (*outcome)(GameManager&) = nullptr;  // a level's end, as its job calls it
+    bool firstRun = false;          // level 1 never done: the first-run guide shows
 };
 const Screen kScreens[] = {
     {"MainMenu", "main menu", {}},
@@ -188,6 +192,8 @@ const Screen kScreens[] = {
     {"Gameplay", "twin levers, boom held", {"Canvas/HUD/GamePlay/Controls/Tabs/Dig"}, {306, 116}, 1},
     {"Gameplay", "level complete", {}, {}, 0, [](GameManager& gm) { gm.LevelComplete(); }},
     {"Gameplay", "level failed", {}, {}, 0, [](GameManager& gm) { gm.GameOver(); }},
+    {"Gameplay", "first-run guide", {}, {}, 0, nullptr, true},
+    {"Gameplay", "first-run guide, dig", {"Canvas/HUD/GamePlay/Controls/Tabs/Dig"}, {}, 0, nullptr, true},
 };
 
 class ScreenShapes : public ::testing::TestWithParam<Shape> {};
@@ -197,7 +203,9 @@ TEST_P(ScreenShapes, NoElementOverlapsAnotherOrIsCutByTheEdge) {
     for (const Screen& screen : kScreens) {
         shelltest::ShellWorld w("shapes");
         const int levers = screen.levers;
-        w.seed = [levers](tv::PrefsStore& p) {
+        const bool firstRun = screen.firstRun;
+        w.seed = [levers, firstRun](tv::PrefsStore& p) {
+            if (!firstRun) p.setInt("Level1", 1);  // a player who has done the first job once
             p.setInt("level", 1);
             p.setInt("levelUnlock", 3);
             p.setInt("Set", 0);
@@ -211,7 +219,7 @@ TEST_P(ScreenShapes, NoElementOverlapsAnotherOrIsCutByTheEdge) {
         bool reached = true;
         for (const std::string& tap : screen.taps) {
             reached &= w.tap(tap);
-            w.s().runSeconds(0.6);
+            w.s().runSeconds(1.2);  // panels slide in
         }
         ASSERT_TRUE(reached) << screen.name << " at " << shape.name << ": a button on the way is not on screen";
         if (screen.outcome) {
