@@ -21,6 +21,8 @@ void MarkerLayer::registerType(ReflectionRegistry& reg) {
         .field("camera", &MarkerLayer::camera)
         .field("distanceFrom", &MarkerLayer::distanceFrom)
         .field("covers", &MarkerLayer::covers)
+        .field("keepClear", &MarkerLayer::keepClear)
+        .field("keepClearRadius", &MarkerLayer::keepClearRadius)
         .op("SetDrawing", &MarkerLayer::SetDrawing);
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 
 namespace tv {
 
@@ -31,6 +32,10 @@ public:
     Ref<Camera> camera;      // empty: the renderer's active camera
     Ref<SceneObject> distanceFrom;  // what marker distances are measured from; empty: the camera
     std::vector<Ref<UiRect>> covers;  // panels no marker draws over while they show
+    // What no marker may sit on (the bucket, its readout): a UI element keeps its rectangle
+    // clear, a world object a circle of keepClearRadius canvas units round its place on screen.
+    std::vector<Ref<SceneObject>> keepClear;
+    float keepClearRadius = 70;
 
     static void registerType(ReflectionRegistry& reg);
     void awake() override;
