@@ -55,3 +55,19 @@ TEST(WorldEdge, AMachineThatFallsOffTheGroundIsPutBackWhereItLastStood) {
 }
 
 }  // namespace
+
+// A spot saved past the edge before the site had its berms (a player's real save) must not
+// drop the machine into the void at every start: the level opens at the spawn and keeps it.
+TEST(WorldEdge, ASpotSavedPastTheEdgeStartsAtTheSpawnInstead) {
+    ewtest::GameplayLevel level(1, [](tv::PrefsStore& p) {
+        p.setInt("id", 1);
+        p.setFloat("px", -43.29f);
+        p.setFloat("py", kGroundTop);
+        p.setFloat("pz", 194.25f);
+    });
+    tvtest::HeadlessScene& s = level.s;
+    s.runFrames(60, kDt);
+    const glm::vec3 at = s.object("Machine").transform().position();
+    EXPECT_TRUE(onTheGround(at)) << at.x << " " << at.y << " " << at.z;
+    EXPECT_LT(s.prefs().getFloat("pz"), kMaxZ) << "the off-ground spot stayed saved";
+}

@@ -42,6 +42,12 @@ bool FallCatcher::groundArea(Area& out) const {
     return true;
 }
 
+bool FallCatcher::standsOnGround(const glm::vec3& at) const {
+    Area area;
+    if (!groundArea(area)) return true;
+    return at.x >= area.min.x && at.x <= area.max.x && at.z >= area.min.y && at.z <= area.max.y;
+}
+
 FallCatcher::SafePose* FallCatcher::poseOf(const Rigidbody& body) {
     for (SafePose& p : safe_)
         if (p.body.get() == &body) return &p;

@@ -27,6 +27,9 @@ public:
 
     void fixedUpdate() override;
     int caught() const { return caught_; }  // bodies put back so far
+    // Whether a body placed at `x, z` would stand on the ground's area (`margin` in from its
+    // edge); true when there is no ground to judge by.
+    bool standsOnGround(const glm::vec3& at) const;
 
     static void registerType(ReflectionRegistry& reg);
 
