@@ -78,6 +78,8 @@ int WindowInput::fingerSlot(int64_t sdlFinger, bool down) {
 
 void WindowInput::releaseAll() {
     held_.clear();
+    downSincePoll_.clear();
+    upAfterPoll_.clear();
     if (mouseDown_) {
         pointers_.push_back({PointerPhase::Up, -1, mouse_.x, mouse_.y, 0});
         mouseDown_ = false;
@@ -99,10 +101,22 @@ void WindowInput::handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             auto it = keyMap_.find(e.key.keysym.scancode);
             if (it == keyMap_.end()) break;
-            auto pos = std::lower_bound(held_.begin(), held_.end(), it->second);
-            bool isHeld = pos != held_.end() && *pos == it->second;
-            if (e.type == SDL_KEYDOWN && !isHeld) held_.insert(pos, it->second);
-            if (e.type == SDL_KEYUP && isHeld) held_.erase(pos);
+            const int k = it->second;
+            auto pos = std::lower_bound(held_.begin(), held_.end(), k);
+            bool isHeld = pos != held_.end() && *pos == k;
+            if (e.type == SDL_KEYDOWN) {
+                if (!isHeld) {  // not the key's own repeats
+                    held_.insert(pos, k);
+                    downSincePoll_.push_back(k);
+                }
+                std::erase(upAfterPoll_, k);
+            } else if (isHeld) {
+                // Let go before a poll saw it down: it still counts as one frame's press.
+                if (std::find(downSincePoll_.begin(), downSincePoll_.end(), k) != downSincePoll_.end())
+                    upAfterPoll_.push_back(k);
+                else
+                    held_.erase(pos);
+            }
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -158,6 +172,9 @@ void WindowInput::poll(InputFrame& frame) {
     frame.keysHeld.insert(frame.keysHeld.end(), held_.begin(), held_.end());
     frame.pointers.insert(frame.pointers.end(), pointers_.begin(), pointers_.end());
     pointers_.clear();
+    for (int k : upAfterPoll_) std::erase(held_, k);
+    upAfterPoll_.clear();
+    downSincePoll_.clear();
 }
 
 bool WindowInput::takeQuitRequest() { return std::exchange(quit_, false); }

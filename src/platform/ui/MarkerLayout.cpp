@@ -70,7 +70,7 @@ void layOutMarkers(std::vector<MarkerSlot>& slots, glm::vec2 screen, float margi
                 const bool inside = box.min.x >= 0 && box.min.y >= 0 && box.max.x <= screen.x && box.max.y <= screen.y;
                 if (!inside && aside != 0) continue;
                 if (!clearOf(box, placed, placed.size())) continue;
-                if (!s.onScreen && !clearOf(box, controls, controls.size())) continue;
+                if (!clearOf(box, controls, controls.size())) continue;
                 s.placed = at;
                 s.labelAbove = above;
                 s.box = box;

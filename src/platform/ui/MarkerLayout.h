@@ -1,10 +1,10 @@
 // ui/MarkerLayout.h — where a frame's screen markers go so that every one reads. Markers are
 // placed nearest first, and the nearest keeps its true place. A marker whose box (icon and
 // distance label) would overlap a box already placed steps aside, stacking along the screen
-// edge it clings to (or up and down while in view) until it is clear. A marker clamped to the
-// edge also keeps off the on-screen controls it is given: it slides in toward the screen's
-// centre along its own bearing, then along the edge, until clear, so its arrow still points
-// the right way. Boxes to keep clear (the bucket and its readout) count as placed before any
+// edge it clings to (or up and down while in view) until it is clear. Every marker also keeps
+// off the on-screen controls it is given (whatever the UI draws there): one in view steps up or
+// down beside its object; one clamped to the edge slides in toward the screen's centre along its
+// own bearing, then along the edge, until clear, so its arrow still points the right way. Boxes to keep clear (the bucket and its readout) count as placed before any
 // marker, so every marker steps aside from them. Pure geometry in screen pixels (bottom-left origin, +y up).
 // Does not draw and does not know what a control is: the caller passes their boxes.
 #pragma once

@@ -55,7 +55,7 @@ TEST(MarkerLayout, MarkersClampedToOneEdgeStackAlongIt) {
     }
 }
 
-TEST(MarkerLayout, AClampedMarkerKeepsOffTheControlsAndOnlyThem) {
+TEST(MarkerLayout, EveryMarkerKeepsOffTheControls) {
     const glm::vec2 bottomRight{1500, kMargin};
     const glm::vec2 bearing = glm::normalize(glm::vec2(1, -1));
     const std::vector<tv::ScreenRect> controls{{{1400, 0}, {1920, 300}}, {{0, 700}, {300, 1080}}};
@@ -66,8 +66,9 @@ TEST(MarkerLayout, AClampedMarkerKeepsOffTheControlsAndOnlyThem) {
     // Moved in toward the centre, not to the far side: its arrow still points the right way.
     EXPECT_GT(slots[0].placed.x, 960);
     EXPECT_LT(slots[0].placed.y, 540);
-    // A marker in view shows where its object is, controls or not.
-    EXPECT_EQ(slots[1].placed, slots[1].centre);
+    // A marker in view steps up or down beside its object, off the control too.
+    for (const auto& c : controls) EXPECT_FALSE(tv::overlaps(slots[1].box, c)) << "marker in view on a control";
+    EXPECT_EQ(slots[1].placed.x, slots[1].centre.x);
 
     std::vector<tv::MarkerSlot> free{slot(bottomRight, 20, false, bearing)};
     tv::layOutMarkers(free, kScreen, kMargin, {});
