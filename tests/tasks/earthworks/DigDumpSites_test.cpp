@@ -239,7 +239,14 @@ TEST_P(Sites, ThreeDumpsFillTheBarByThirdsAndTheThirdCompletesTheLevelOnce) {
             EXPECT_EQ(tv::Log::count("Level Complete Fun"), 0u) << cycle;
         }
     }
-    run(p.completeDelay);
+    // 1.4 s past the third end step now; the outcome waits for its delay, not less.
+    if (p.completeDelay > 2) {
+        run(p.completeDelay - 2);
+        EXPECT_EQ(tv::Log::count("Level Complete Fun"), 0u) << "0.6 s before it is due";
+        run(2);
+    } else {
+        run(p.completeDelay);
+    }
     EXPECT_EQ(tv::Log::count("Level Complete Fun"), 1u);
     EXPECT_EQ(tv::PlayerPrefs::getInt("Level1"), 1);
     EXPECT_EQ(Preferences::Instance().LevelUnlock(), 2);
