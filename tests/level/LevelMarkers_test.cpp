@@ -118,7 +118,9 @@ const StartMarkers kLevels[] = {
     {9, {"Target", "Job/Cars/Car1/Marker"}, {}},
     {10, {"Target"}, {}},
     {11, {"Target", "Job/Stones/Rock0"}, {}},
-    {12, {"Target", "Job/Dock/Pallet1", "Job/Dock/Pallet2", "Job/Dock/Pallet3", "Job/Warehouse/Zone1"}, {}},
+    {12, {"Target", "Job/Dock/Pallet1", "Job/Dock/Pallet2", "Job/Dock/Pallet3", "Job/Warehouse/Zone1"},
+     {{"PickUp", {"Job/Dock/Pallet1", "Job/Dock/Pallet2", "Job/Dock/Pallet3"}},
+      {"PutDown", {"Job/Warehouse/Zone1", "Job/Warehouse/Zone2", "Job/Warehouse/Zone3"}}}},
     {13, {"Target"},
      {{"Dig", {"Job/Foundation/Spot1", "Job/Foundation/Spot2", "Job/Foundation/Spot3"}}, {"Dump", {"Job/Skip"}}}},
 };
