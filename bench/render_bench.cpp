@@ -96,7 +96,7 @@ void BM_RenderSubmitBusiestLevel(benchmark::State& state) {
     s.prefs().setInt("levelUnlock", 13);
     Preferences::ResetInstanceForTests();
     // Through the content folder, so TARVOLIN_CONTENT can point the same binary at other content.
-    if (auto r = s.rt().scenes().loadSceneNow(s.rt().contentPath("scenes/Gameplay.json")); !r) {
+    if (auto r = s.rt().scenes().loadSceneNow(s.rt().contentDir() + "/scenes/Gameplay.json"); !r) {
         state.SkipWithError(r.error().text().c_str());
         return;
     }
