@@ -3,6 +3,8 @@
 // session replays to the same state dump, and SDL's controllers come and go during play.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -170,6 +172,29 @@ TEST(Gamepad, ABadMapIsRefusedWithWhere) {
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().text(), "sets[0].left.sideways: not a direction (left, right, up, down)");
     EXPECT_TRUE(tv::GamepadMap::load(tvtest::repoPath("content/input/gamepad.json")));
+    // A number given as text is no crash: the binding keeps its default.
+    tv::Result<tv::GamepadMap> t = tv::fail("not parsed");
+    EXPECT_NO_THROW(t = tv::GamepadMap::parse(nlohmann::json::parse(
+                        R"({"buttons": [{"button": "dpleft", "axis": "Horizontal", "value": "left"}]})")));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->buttons[0].value, 1);
+}
+
+// Found by fuzzing the map: a field of the wrong type threw out of the reader; a key past an
+// int wrapped onto a real key.
+TEST(Gamepad, AFieldOfTheWrongTypeOrAHugeKeyIsRefusedNotThrown) {
+    const char* cases[][2] = {
+        {R"({"sets": [{"name": "ARM", "pattern": "rightshoulder"}]})", "sets[0].pattern: expected true or false"},
+        {R"({"buttons": [{"button": "a", "holds": [4294967602]}]})", "buttons[0].holds: 4294967602 is not a virtual key"},
+    };
+    for (auto& [text, error] : cases) {
+        tv::Result<tv::GamepadMap> m = tv::fail("not parsed");
+        ASSERT_NO_THROW(m = tv::GamepadMap::parse(nlohmann::json::parse(text))) << text;
+        ASSERT_FALSE(m) << text;
+        EXPECT_EQ(m.error().text(), error);
+    }
+    std::ifstream in(tvtest::repoPath("tests/fuzz_regressions/gamepad_map/pattern-of-wrong-type.json"));
+    ASSERT_NO_THROW((void)tv::GamepadMap::parse(nlohmann::json::parse(in, nullptr, false)));
 }
 
 // SDL's own virtual controller stands in for one plugged in mid-game.
