@@ -47,7 +47,7 @@ class LevelMarkers : public ::testing::TestWithParam<StartMarkers> {};
 TEST_P(LevelMarkers, PointAtTheFirstStepAndTheReachedSpotGoes) {
     ewtest::GameplayLevel g(GetParam().level);
     tv::UiSystem::install(g.s.rt());
-    g.s.runSeconds(5);  // the markers come on 4 s in
+    g.s.runSeconds(8);  // the markers come on 4 s in; the briefing card over them goes at 7 s
     EXPECT_EQ(shownMarkers(g), GetParam().shown);
 
     tv::SceneObject& machine = g.s.object("Machine");
