@@ -196,9 +196,9 @@ std::vector<Briefing> briefings() {
     return {
         {"Dig and dump",
          {"Drive to the yellow marker with the pedals and the arrows.",
-          "Open DIG and lower the rear bucket into the earth mound.",
-          "Swing over the heap and tip the load out."},
-         "Goal: 3 loads on the heap",
+          "Open DIG and lower the rear bucket into the brown dirt by DIG HERE.",
+          "Swing over the green dump pad and tip the load out."},
+         "Goal: 3 loads on the dump pad",
          [g](Canvas& c) {
              ground(c, g, kEarthDark);
              c.mound(110, g, 60, 40, kEarth);
