@@ -66,8 +66,6 @@ static void BM_WindowedFrame(benchmark::State& state) {
     prefs->setInt("Quality", quality);
     prefs->setInt("level", 1);
     prefs->setInt("levelUnlock", 1);
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     {
         tv::RuntimeDesc desc;
         desc.headless = false;
@@ -124,8 +122,6 @@ static void BM_WindowedFrame(benchmark::State& state) {
         state.counters["cpu_p50_ms"] = percentile(cpu, 0.50);
     }
     tv::PlayerPrefs::setStore(nullptr);
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
 }
 BENCHMARK(BM_WindowedFrame)->Arg(0)->Arg(3)->Arg(5)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 

@@ -49,12 +49,6 @@ public:
     void start() override;
 
     static void registerType(tv::ReflectionRegistry& reg);
-    // Tests only: the class-wide choices as a new run starts with them.
-    static void ResetStaticsForTests() {
-        soundI = 1;
-        quality = 3;
-        control = 1;
-    }
 
 private:
     bool applySound();

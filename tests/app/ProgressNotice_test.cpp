@@ -93,12 +93,10 @@ TEST(ProgressNotice, ANewerMessageReplacesTheOneOnScreenAndRunsItsFullTime) {
 
 TEST(QualityNotice, AStepDownIsStoredAsThePlayersQualityAndSaidOnScreen) {
     tvtest::HeadlessScene s;
-    SettingControll::ResetStaticsForTests();
     qualitySteppedDown(s.rt(), tv::kQualityMedium);
     EXPECT_EQ(s.prefs().getInt("Quality", -1), tv::kQualityMedium);
     EXPECT_EQ(SettingControll::quality, tv::kQualityMedium) << "a later settings save must not raise it back";
     EXPECT_NE(s.get<tv::UiText>("PlayerNotice/Strip/Text").text.find("MEDIUM"), std::string::npos);
-    SettingControll::ResetStaticsForTests();
 }
 
 }  // namespace

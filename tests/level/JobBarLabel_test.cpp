@@ -40,16 +40,12 @@ TEST(JobBarLabel, TheShippedHudShowsTheLevelsCountOnTheBar) {
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", 1);
     s.prefs().setInt("levelUnlock", 1);
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     tv::UiSystem::install(s.rt());
     s.load("content/scenes/Gameplay.json");
     s.frame();
     s.get<tv::UiImage>("Canvas/HUD/GamePlay/Progress/FillBar").fillAmount = 2.0f / 3.0f;
     s.frame();
     EXPECT_EQ(s.get<tv::UiText>("Canvas/HUD/GamePlay/Progress/Label").text, "2/3 loads");
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
 }
 
 }  // namespace

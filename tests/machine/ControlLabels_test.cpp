@@ -54,8 +54,6 @@ std::vector<tv::SceneObject*> controlsShown(tv::SceneObject& root) {
 }
 
 TEST(ControlLabels, EveryControlShowsAReadableLabelInsideItsButtonAtEveryScreenShape) {
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     tvtest::HeadlessScene s;
     tv::UiSystem& ui = tv::UiSystem::install(s.rt());
     s.load("content/scenes/Gameplay.json");
@@ -100,7 +98,6 @@ TEST(ControlLabels, EveryControlShowsAReadableLabelInsideItsButtonAtEveryScreenS
 
 // The words say what the control moves: the DIG page names the arm's parts, LOAD the loader's.
 TEST(ControlLabels, TheDigAndLoadPagesNameThePartsTheyMove) {
-    Preferences::ResetInstanceForTests();
     tvtest::HeadlessScene s;
     s.load("content/scenes/Gameplay.json");
     s.frame();

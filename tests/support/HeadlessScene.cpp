@@ -69,6 +69,7 @@ void HeadlessScene::init(RegisterTypes types, bool subsystems) {
     if (subsystems) addEngineSubsystems(*rt_);
     rt_->setPrefs(prefs_.get());
     tv::PlayerPrefs::setStore(prefs_.get());
+    rt_->beginRun();  // what an earlier world of this process left in class statics goes
 }
 
 void HeadlessScene::load(const std::string& file) {
