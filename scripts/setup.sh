@@ -9,6 +9,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev
   lintian appstream desktop-file-utils
+  ccache
 )
 missing=()
 for p in "${packages[@]}"; do

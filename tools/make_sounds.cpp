@@ -197,6 +197,28 @@ Signal successChime() {
     return x;
 }
 
+// Two short notes over a soft thud: the bucket took a load (rising) or tipped it out (falling).
+Signal bucketCue(double first, double second, uint64_t seed) {
+    Signal x = silence(0.42);
+    Signal thud = noise(0.2, seed);
+    lowPass(thud, 180, false, 3);
+    for (size_t i = 0; i < thud.size(); ++i) thud[i] *= 9.0 * std::exp(-timeOf(i) * 22.0);
+    addScaled(x, thud, 1.0);
+    const double notes[] = {first, second};
+    for (int k = 0; k < 2; ++k) {
+        size_t start = static_cast<size_t>((0.03 + k * 0.12) * kRate);
+        for (size_t i = start; i < x.size(); ++i) {
+            double t = timeOf(i - start);
+            double attack = std::min(1.0, t / 0.004);
+            x[i] += 0.5 * attack * std::exp(-t * 9.0) *
+                    (std::sin(kTwoPi * notes[k] * t) + 0.25 * std::sin(kTwoPi * notes[k] * 2 * t));
+        }
+    }
+    return x;
+}
+Signal loadedCue() { return bucketCue(587.33, 880.0, 11); }  // D5 then A5
+Signal dumpedCue() { return bucketCue(880.0, 440.0, 12); }   // A5 then A4
+
 // Scales to a peak of `peak` (of full scale); one-shots also fade in over 1 ms and out over
 // their last 20 ms so they never start or end on a step.
 tv::PcmData finish(Signal x, double peak, bool loops) {
@@ -231,7 +253,8 @@ int main(int argc, char** argv) {
         {"engine.wav", engineHum, 0.7, true},     {"hydraulic.wav", hydraulicWhine, 0.6, true},
         {"drill.wav", drill, 0.75, true},         {"door.wav", door, 0.8, false},
         {"crumble.wav", crumble, 0.85, false},    {"click.wav", click, 0.6, false},
-        {"success.wav", successChime, 0.7, false},
+        {"success.wav", successChime, 0.7, false}, {"loaded.wav", loadedCue, 0.6, false},
+        {"dumped.wav", dumpedCue, 0.6, false},
     };
     int failures = 0;
     for (const Sound& s : sounds) {

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "machine/LoadCue.h"
 #include "machine/RearArron.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
@@ -29,6 +30,7 @@ void BucketAim::registerType(tv::ReflectionRegistry& reg) {
         .field("footprint", &BucketAim::footprint)
         .field("readout", &BucketAim::readout)
         .field("panel", &BucketAim::panel)
+        .field("load", &BucketAim::load)
         .field("groundHeight", &BucketAim::groundHeight)
         .field("lingerSeconds", &BucketAim::lingerSeconds);
 }
@@ -40,6 +42,11 @@ std::string BucketAim::depthText(float d) {
     char buf[32];
     std::snprintf(buf, sizeof buf, d > 0 ? "%.1f m deep" : "%.1f m up", tenths);
     return buf;
+}
+
+std::string BucketAim::readoutText() const {
+    if (!load) return depthText(depth_);
+    return depthText(depth_) + (load->carrying() ? ", loaded" : ", empty");
 }
 
 void BucketAim::start() { show(false); }
@@ -108,5 +115,5 @@ void BucketAim::lateUpdate() {
         footprint->transform().setPositionAndRotation({edge.x, ground + kFootprintLift, edge.z},
                                                       glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
     }
-    if (readout) readout->setText(depthText(depth_));
+    if (readout) readout->setText(readoutText());
 }

@@ -5,7 +5,8 @@
 // keys, as RearArron reads them) and for lingerSeconds after, then hide.
 // The ground is found with a ray straight down past the machine's own colliders; trigger
 // volumes (dig spots, dump sites) are not ground. Reads the pose after the arm has moved
-// (late update). Does not move the arm or touch any task.
+// (late update). With a load cue it also says what the bucket holds ("0.4 m deep, loaded").
+// Does not move the arm or touch any task.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace tv {
 class ReflectionRegistry;
 class UiText;
 }  // namespace tv
+class LoadCue;
 class RearArron;
 
 class BucketAim : public tv::Component {
@@ -29,6 +31,7 @@ public:
     tv::Ref<tv::SceneObject> footprint;              // laid on the ground under the teeth
     tv::Ref<tv::UiText> readout;                     // the depth text
     tv::Ref<tv::SceneObject> panel;                  // shown and hidden with the readout (its backing)
+    tv::Ref<LoadCue> load;                           // what the bucket holds; none: depth only
     float groundHeight = -7.42f;                     // world y where the ray finds no ground
     float lingerSeconds = 0.6f;                      // still shown after the last control is let go
 
@@ -42,6 +45,8 @@ public:
     float depth() const { return depth_; }
     // "0.4 m deep", "1.2 m up", "at ground" — what the readout says for a depth.
     static std::string depthText(float depthMetres);
+    // The readout's whole line: the depth, then the load when a cue knows it.
+    std::string readoutText() const;
 
 private:
     bool armControlHeld() const;

@@ -8,6 +8,7 @@
 #include "machine/FrontBucket.h"
 #include "machine/FrontLift.h"
 #include "machine/KeyPressPaused.h"
+#include "machine/LoadCue.h"
 #include "machine/RearArron.h"
 #include "machine/SteerKeys.h"
 #include "machine/Ticks.h"
@@ -30,4 +31,5 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     SteerKeys::registerType(reg);
     TwinLevers::registerType(reg);
     BucketAim::registerType(reg);
+    LoadCue::registerType(reg);
 }

@@ -124,6 +124,9 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
         tv::SimulatedAdNetwork& net = services.localAdNetwork();
         ASSERT_TRUE(net.isInterstitialReady(cfg.interstitialAdUnitId));
         AdsManager::instance->ShowInterstitial();
+        rt.frame(1.0f / 60);
+        ASSERT_NE(net.overlay(), nullptr);
+        EXPECT_FALSE(net.overlay()->closeButton()->activeInHierarchy()) << "no way out before it has played";
         rt.runSeconds(0.7);  // played: the close button is up
         ASSERT_NE(net.overlay(), nullptr);
         auto covered = shoot("ad_overlay");

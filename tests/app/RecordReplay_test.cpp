@@ -102,7 +102,7 @@ int runBinary(const std::string& args) {
 
 TEST(CommandLine, BadOptionsGiveUsageAndExit2) {
     for (const char* args : {"--bogus", "--frames", "--frames -3", "--frames x", "--level 0", "--level 14", "--fixed-dt 0",
-                             "--screenshot a.png", "--replay /nonexistent/file.jsonl --headless --frames 1"})
+                             "--screenshot a.png", "--replay /nonexistent/file.jsonl --headless --frames 1", "--headless --scene"})
         EXPECT_EQ(runBinary(args), 2) << args;
 }
 

@@ -36,16 +36,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountText, ::testing::Values(
     CountCase{59.0f / 60.0f, 60, "pieces", "59/60 pieces"},
     CountCase{0.25f, 4, "", "1/4"}));
 
-TEST(JobBarLabel, TheShippedHudShowsTheLevelsCountOnTheBar) {
+// The first level, the longest count and the last level: each reads its own total and unit.
+struct HudCase {
+    int level;
+    float fill;
+    const char* text;
+};
+struct ShippedHud : ::testing::TestWithParam<HudCase> {};
+
+TEST_P(ShippedHud, ShowsTheLevelsCountOnTheBarAndItsShadow) {
+    const HudCase& c = GetParam();
     tvtest::HeadlessScene s;
-    s.prefs().setInt("level", 1);
-    s.prefs().setInt("levelUnlock", 1);
+    s.prefs().setInt("level", c.level);
+    s.prefs().setInt("levelUnlock", c.level);
     tv::UiSystem::install(s.rt());
     s.load("content/scenes/Gameplay.json");
     s.frame();
-    s.get<tv::UiImage>("Canvas/HUD/GamePlay/Progress/FillBar").fillAmount = 2.0f / 3.0f;
+    s.get<tv::UiImage>("Canvas/HUD/GamePlay/Progress/FillBar").fillAmount = c.fill;
     s.frame();
-    EXPECT_EQ(s.get<tv::UiText>("Canvas/HUD/GamePlay/Progress/Label").text, "2/3 loads");
+    EXPECT_EQ(s.get<tv::UiText>("Canvas/HUD/GamePlay/Progress/Label").text, c.text) << "level " << c.level;
+    EXPECT_EQ(s.get<tv::UiText>("Canvas/HUD/GamePlay/Progress/LabelShadow").text, c.text) << "level " << c.level;
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedHud, ::testing::Values(
+    HudCase{1, 2.0f / 3.0f, "2/3 loads"},
+    HudCase{10, 94.0f / 95.0f, "94/95 pieces"},
+    HudCase{13, 1.0f / 3.0f, "1/3 loads"}));
 
 }  // namespace

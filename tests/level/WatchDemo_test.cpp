@@ -111,11 +111,13 @@ TEST(WatchDemo, PlaysTheLevelsDemoToItsWinThenATouchGivesThePlayerTheLevelBack) 
     EXPECT_EQ(Preferences::Instance().Level(), 3);
     EXPECT_EQ(Preferences::Instance().LevelUnlock(), 5);
     EXPECT_TRUE(w.active("Canvas/HUD/GamePlay/Briefing/Watch"));
+    w.s().runSeconds(2.5);
+    EXPECT_NE(pressWatch(w), nullptr) << "a second demo in the same session plays too";
 }
 
 // WATCH always reloads the level, after the player's own scene ran in the same process: the
 // walls that crumble into chunks (levels 8 and 10) must fall as in a fresh run, or the demo
-// misses its win on screen.
+// misses its win on screen. Left alone, the demo ends a few seconds after its last frame.
 class WatchAfterPlay : public ::testing::TestWithParam<int> {};
 
 TEST_P(WatchAfterPlay, TheDemoWinsItsLevelThroughTheWatchButton) {
@@ -126,8 +128,22 @@ TEST_P(WatchAfterPlay, TheDemoWinsItsLevelThroughTheWatchButton) {
     w.s().runSeconds(2.5);
     DemoPlayback* demo = pressWatch(w);
     ASSERT_NE(demo, nullptr);
-    EXPECT_TRUE(playToTheWin(w, *demo, level)) << "the demo of level " << level << " wins it after a reload";
-    EXPECT_EQ(w.store().getInt("Level" + std::to_string(level), 0), 0);
+    auto file = LevelDemo::load(w.rt().contentPath(LevelDemo::fileFor(level)));
+    ASSERT_TRUE(file) << file.error().text();
+    const std::string done = "Level" + std::to_string(level);
+    bool won = false;
+    size_t played = 0;
+    for (; played < 40000 && demo->playing(); ++played) {
+        w.s().frame(demo->frameTime().value_or(1.0f / 60));
+        won |= tv::PlayerPrefs::getInt(done) == 1;
+    }
+    EXPECT_TRUE(won) << "the demo of level " << level << " wins it after a reload";
+    const double linger = 3 / file->dts.back();
+    EXPECT_NEAR(static_cast<double>(played), static_cast<double>(file->dts.size()) + linger, 2.0)
+        << "it stops on its own 3 s after its last frame";
+    ASSERT_TRUE(w.runUntil("Gameplay", 10)) << "and gives the player the level back";
+    EXPECT_EQ(tv::PlayerPrefs::store(), &w.store());
+    EXPECT_EQ(w.store().getInt(done, 0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WallLevels, WatchAfterPlay, ::testing::Values(8, 10));

@@ -52,7 +52,7 @@ TEST_P(BucketAimTest, ShowsTheBiteWhileTheArmIsWorked) {
     }
     s.holdKey(kEnable, c.held);
     s.holdKey(kBoomUp, c.held);
-    s.runFrames(3);
+    s.runSeconds(1.0);  // held past the linger time: shown because held, not because pressed
     auto& aim = s.get<BucketAim>("Aim");
     EXPECT_EQ(aim.showing(), c.shown) << c.what;
     EXPECT_EQ(s.object("Aim/Footprint").activeSelf(), c.shown) << c.what;
@@ -70,6 +70,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, BucketAimTest, ::testing::Values(
     AimCase{"in the ground", -0.4f, true, true, "0.4 m deep"},
     AimCase{"touching it", 0.02f, true, true, "at ground"},
     AimCase{"arm left alone", 1.2f, false, false, ""}));
+
+TEST(BucketAim, TheFootprintFacesAwayFromTheMachine) {
+    HeadlessScene s{HeadlessScene::Json{kSite}};
+    s.frame();
+    // The machine off the origin and the bucket behind it, so both axes and signs count.
+    s.object("Machine").transform().setPosition({1, 0, 1});
+    s.object("Machine/ToothL").transform().setPosition({0.8f, 1, -2});
+    s.object("Machine/ToothR").transform().setPosition({1.2f, 1, -2});
+    s.holdKey(kEnable);
+    s.holdKey(kBoomUp);
+    s.frame();
+    const tv::Transform& f = s.object("Aim/Footprint").transform();
+    EXPECT_NEAR(f.position().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(f.position().z, -2.0f, 1e-3f);
+    glm::vec3 facing = f.forward();
+    EXPECT_NEAR(facing.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(facing.z, -1.0f, 1e-3f);
+}
 
 TEST(BucketAim, HidesAMomentAfterTheControlIsLetGo) {
     HeadlessScene s{HeadlessScene::Json{kSite}};

@@ -242,16 +242,32 @@ TEST_F(FollowTest, EasesBehindTheHeadingOnceTheLookIsLeftAlone) {
     EXPECT_NEAR(orbit().yaw(), -190, 0.5f) << "turns on past -180, not back through 0";
 }
 
+TEST_F(FollowTest, EasesInRealTimeWhilePausedAndInSlowMotion) {
+    for (float scale : {0.0f, 0.05f}) {
+        s.loadJson(kOrbit);
+        s.frame();
+        if (!orbit().following()) orbit().toggleFollow();
+        s.rt().time().setTimeScale(scale);
+        turnMachine(-100);
+        s.runSeconds(orbit().followDelay + 4);
+        EXPECT_NEAR(orbit().yaw(), -100, 0.5f) << "time scale " << scale;
+    }
+}
+
 TEST_F(FollowTest, TheChoiceIsStoredAndReadAtTheNextStart) {
     s.frame();
     s.holdKey(tv::keys::kTab);
-    s.frame();
-    EXPECT_TRUE(orbit().following()) << "Tab flips it";
+    s.runFrames(4);
+    EXPECT_TRUE(orbit().following()) << "Tab flips it once however long it is held";
     EXPECT_EQ(tv::PlayerPrefs::getInt(CameraOrbitEx::kFollowKey, -1), 1);
     s.loadJson(kOrbit);
     s.frame();
     EXPECT_TRUE(orbit().following()) << "a reloaded scene starts following";
-    orbit().toggleFollow();
+    s.holdKey(tv::keys::kTab, false);
+    s.frame();
+    s.holdKey(tv::keys::kTab);
+    s.frame();
+    EXPECT_FALSE(orbit().following()) << "a second press flips it back";
     EXPECT_EQ(tv::PlayerPrefs::getInt(CameraOrbitEx::kFollowKey, -1), 0);
 }
 

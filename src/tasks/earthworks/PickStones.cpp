@@ -35,6 +35,7 @@ const earthworks::SiteParts<PickStones, placestones>& PickStones::parts() {
         .elbow = &PickStones::elbow,
         .hand = &PickStones::Hand,
         .load = &PickStones::pickmesh,
+        .rearArm = &PickStones::RA,
         .partner = &PickStones::PD,
     };
     return kParts;

@@ -33,6 +33,7 @@ public:
     tv::Ref<tv::SceneObject> elbow;     // the joint RearArron drives as Arrow3
     tv::Ref<tv::SceneObject> vehcile;   // the machine's body with its rigid body
     tv::Ref<placestones> PD;
+    tv::Ref<RearArron> RA;  // re-based at the end of the pick, so the next arm key continues from it
 
     bool Lock = false;         // bucket loaded; cleared by the partner's end of dump
     static int32_t count;      // digs begun since the last reset, shared by every instance

@@ -30,7 +30,7 @@ enum class Op {
     CopyAngles,         // the elbow's and arm's current local Euler angles into the stored angles
     SetBracket,         // Mounting_Hardware_Arrow4's local Euler angles := v at once
     // The load in the bucket and the partner site.
-    ShowLoad,           // pickmesh active; with `seconds` >= 0, through a routine that long
+    ShowLoad,           // pickmesh active and the LOADED cue; with `seconds` >= 0, after a wait that long
     HideLoad,           // mesh inactive
     UnlockPartner,      // partner's Lock := false
     ResetPartnerCount,  // partner class's setcount(0)
@@ -45,7 +45,7 @@ enum class Op {
     GrowPile,           // children 0..5 of dirt: scale to (v.x, y + v.y, v.z) over `seconds`
     GrowTop,            // child 0 of dirt: the same animation once more; its end runs `then`
     // Progress and completion.
-    FillBar,            // the level bar's fill to count / 3 over `seconds`
+    FillBar,            // the level bar's fill to count / 3 over `seconds`, and the DUMPED cue
     CompleteLevel,      // GameManager.LevelComplete now
     LateComplete,       // own latelevelcomplete as a delayed call after `seconds`
     FireProcessComplete,

@@ -66,7 +66,8 @@ const SitePlan kPickStonesPlan{
         /*2*/ {{turn(Part::Hand, kCurledTilted, 1, 3)}},
         /*3*/ {{act(Op::ShowLoad), turn(Part::Arm, kRest, 1, 4)}},
         /*4*/ {{turn(Part::Elbow, kRest, 1, 5)}},
-        /*5 end*/ {{act(Op::FireAfter), act(Op::UnlockPartner), act(Op::Release)}},
+        // The pick turns the joints itself; the copy re-bases the arm so the next key does not snap it back.
+        /*5 end*/ {{act(Op::FireAfter), act(Op::UnlockPartner), act(Op::Release), act(Op::CopyAngles)}},
     }};
 
 // ---- dump sites ---------------------------------------------------------------------------
@@ -120,7 +121,7 @@ const SitePlan kPlacestonesPlan{
         /*3 end*/ {{act(Op::HideLoad), act(Op::Release), act(Op::ResetPartnerCount), act(Op::UnlockPartner),
                     act(Op::HideParticles), act(Op::FireAfter), over(Op::FillBar, 1),
                     onThird(Op::FireProcessComplete), onThird(Op::ResetOwnCount), onThird(Op::ResetPartnerCount),
-                    onThird(Op::MarkersOff), onThird(Op::LateComplete, 6)}},
+                    onThird(Op::MarkersOff), onThird(Op::LateComplete, 6), act(Op::CopyAngles)}},
     }};
 
 }  // namespace earthworks

@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <string>
 
+#include "machine/LoadCue.h"
 #include "machine/RearArron.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/schedule/Scheduler.h"
 #include "platform/tween/TweenSystem.h"
 #include "tasks/common/SiteActions.h"
 #include "tasks/earthworks/SiteParts.h"
@@ -102,6 +104,14 @@ private:
         return true;
     }
 
+    // The load appears in the bucket and the player is told.
+    bool showLoad(tv::SceneObject* shown) {
+        if (!shown) return false;
+        shown->setActive(true);
+        if (LoadCue* cue = LoadCue::of(site_.runtime())) cue->Loaded();
+        return true;
+    }
+
     bool growPile(const Act& a, bool topOnly) {
         tv::SceneObject* dirt = ref(parts().dirt);
         if (!dirt) return false;
@@ -154,11 +164,13 @@ private:
                 if (!bracket()) return false;
                 bracket()->transform().setLocalEulerAngles(a.v);
                 return true;
-            case Op::ShowLoad:
+            case Op::ShowLoad: {
                 if (!load()) return false;
-                if (a.seconds < 0) load()->setActive(true);
-                else site::onoff(site_, load(), true, a.seconds);
+                if (a.seconds < 0) return showLoad(load());
+                tv::Ref<tv::SceneObject> shown(load());
+                site_.startRoutine().wait(a.seconds).then([this, shown] { showLoad(shown.get()); });
                 return true;
+            }
             case Op::HideLoad: return setActive(load(), false);
             case Op::UnlockPartner:
                 if (!partner()) return false;
@@ -184,7 +196,11 @@ private:
             case Op::ShowDirt: return setActive(ref(parts().dirt), true);
             case Op::GrowPile: return growPile(a, false);
             case Op::GrowTop: return growPile(a, true);
-            case Op::FillBar: return site::fillBar(gm(), static_cast<float>(Site::count) / kDumpsPerLevel, a.seconds);
+            case Op::FillBar:
+                if (!site::fillBar(gm(), static_cast<float>(Site::count) / kDumpsPerLevel, a.seconds)) return false;
+                // The bar and the cue by the bucket say the same count.
+                if (LoadCue* cue = LoadCue::of(site_.runtime())) cue->Dumped(Site::count, kDumpsPerLevel);
+                return true;
             case Op::CompleteLevel: return site::completeLevel(gm());
             case Op::LateComplete:
                 if (!parts().lateComplete) return false;

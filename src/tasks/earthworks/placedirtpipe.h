@@ -45,7 +45,7 @@ public:
     std::vector<tv::Ref<tv::SceneObject>> extraplace;  // further objects moved at completion
     std::vector<tv::Ref<tv::SceneObject>> extrapicks;  // their target poses
 
-    bool Lock = false;
+    bool Lock = true;  // set until the partner dig has loaded the bucket; set again at each dump
     static int32_t count;  // dumps of this class since the level began, shared by every instance
     tv::Ref<GameManager> gm;  // looked up when the component starts
 

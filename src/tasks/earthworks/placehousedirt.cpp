@@ -11,7 +11,7 @@ int32_t placehousedirt::count = 0;
 
 void placehousedirt::start() {
     count = 0;
-    Lock = false;
+    Lock = true;  // nothing to dump until the partner dig has loaded the bucket and opens it
     gm.reset(site::findGameManager(*this));
 }
 

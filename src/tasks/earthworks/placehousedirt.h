@@ -40,7 +40,7 @@ public:
     tv::Ref<housedighole> DH;
     tv::Ref<RearArron> Excavator;
 
-    bool Lock = false;
+    bool Lock = true;  // set until the partner dig has loaded the bucket; set again at each dump
     static int32_t count;  // dumps of this class since the level began, shared by every instance
     tv::Ref<GameManager> gm;  // looked up when the component starts
 

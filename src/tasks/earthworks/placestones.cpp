@@ -11,7 +11,7 @@ int32_t placestones::count = 0;
 
 void placestones::start() {
     count = 0;
-    Lock = false;
+    Lock = true;  // nothing to dump until the partner dig has loaded the bucket and opens it
     gm.reset(site::findGameManager(*this));
 }
 
@@ -39,6 +39,7 @@ const earthworks::SiteParts<placestones, PickStones>& placestones::parts() {
         .dirt = &placestones::dirt,
         .particle = &placestones::particle,
         .loaderParticle = &placestones::loaderparticle,
+        .rearArm = &placestones::RA,
         .partner = &placestones::DH,
         .gameManager = &placestones::gm,
         .processComplete = &placestones::processcomplete,

@@ -38,8 +38,9 @@ public:
     tv::Ref<tv::SceneObject> particle;        // effect for the whole dump
     tv::Ref<tv::SceneObject> loaderparticle;  // effect while the pile grows
     tv::Ref<PickStones> DH;
+    tv::Ref<RearArron> RA;  // re-based at the end of the dump, so the next arm key continues from it
 
-    bool Lock = false;
+    bool Lock = true;  // set until the partner dig has loaded the bucket; set again at each dump
     static int32_t count;  // dumps of this class since the level began, shared by every instance
     tv::Ref<GameManager> gm;  // looked up when the component starts
 

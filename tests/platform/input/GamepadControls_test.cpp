@@ -91,6 +91,11 @@ TEST(Gamepad, SticksWorkTheArmAndShouldersStepThroughTheControlSets) {
     EXPECT_TRUE(w.in().getKey(arm.KeyAB_Arrow3) && w.in().getKey(arm.KeyFOR_Arrow3));
     EXPECT_TRUE(w.in().getKey(arm.KeyBAK_Arrow4));
     EXPECT_FALSE(w.in().getKey(arm.KeyFOR_Arrow1) || w.in().getKey(arm.KeyBAK_Arrow1));
+    // The other axis and sign of each stick: left stick to the right swings right (F), right
+    // stick pulled back works the boom (T), as the map's chords say.
+    w.hold({}, {{"leftx", 0.8f}, {"righty", 0.8f}});
+    EXPECT_TRUE(w.in().getKey('f') && w.in().getKey('t'));
+    EXPECT_FALSE(w.in().getKey('r') || w.in().getKey('g') || w.in().getKey(arm.KeyFOR_Arrow3));
     w.hold({}, {{"lefty", -0.2f}});  // inside the dead zone
     EXPECT_FALSE(w.in().getKey(arm.KeyFOR_Arrow3));
     // Right shoulder: the next set (slides and legs); held, it steps once.

@@ -205,7 +205,10 @@ TEST(KeyboardMap, BadEntriesAreRefusedWithWhere) {
     EXPECT_EQ(tv::KeyboardMap::keyCode("q"), 'q');
     EXPECT_EQ(tv::KeyboardMap::keyCode("f2"), 283);
     EXPECT_EQ(tv::KeyboardMap::keyCode("keypad 4"), 260);
-    for (const char* name : {"R", ";", "Left Ctrl", "F1", "Keypad 4", "Esc", "Space", "Page Up", "Keypad +"})
+    for (const char* name : {"R", ";", "Left Ctrl", "F1", "F12", "Keypad 0", "Keypad 4", "Keypad 9", "Esc", "Space", "Page Up",
+                             "Page Down", "Backspace", "Tab", "Enter", "Delete", "Insert", "Home", "End", "Up", "Down",
+                             "Left", "Right", "Left Shift", "Right Shift", "Right Ctrl", "Left Alt", "Right Alt",
+                             "Keypad .", "Keypad /", "Keypad *", "Keypad -", "Keypad +", "Keypad Enter", "Keypad ="})
         EXPECT_EQ(tv::KeyboardMap::keyName(*tv::KeyboardMap::keyCode(name == std::string("Esc") ? "escape" : name)), name);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/RenderSystem.h"
 #include "support/HeadlessScene.h"
 
@@ -48,6 +49,41 @@ TEST(ParticleEmitter, APauseFreezesTheDust) {
     s.runFrames(30, 0.1f);
     ASSERT_EQ(particles(s).pool().size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(particles(s).pool().particles()[i].position, before[i].position);
+}
+
+TEST(ParticleEmitter, TheStreamFollowsGameTimeInSlowMotionAndStopsWhenPaused) {
+    HeadlessScene s{HeadlessScene::Json{kScene}};
+    s.frame();
+    s.rt().time().setTimeScale(1.0f / 3.0f);
+    s.object("Drill").setActive(true);
+    s.runSeconds(1.5, 0.05f);  // half a game second at 30 a second
+    EXPECT_NEAR(static_cast<double>(particles(s).pool().size()), 15.0, 1.0);
+    s.rt().time().setTimeScale(0);
+    const size_t before = particles(s).pool().size();
+    s.runSeconds(1.0, 0.05f);
+    EXPECT_EQ(particles(s).pool().size(), before);
+}
+
+TEST(ParticleEmitter, ASplashWhereTheMachineEntersOncePerArrival) {
+    HeadlessScene s{HeadlessScene::Json{R"({"objects": [
+      {"name": "Water", "transform": {"position": [0, 0.5, 0]},
+       "components": [{"type": "ParticleEmitter", "preset": "splash", "burstOnTrigger": 10, "radius": 0.2}]},
+      {"name": "Wheel", "transform": {"position": [2, 1, 3]}, "collider": {"size": [1, 1, 1]}}]})"}};
+    s.frame();
+    auto& water = s.get<tv::ParticleEmitter>("Water");
+    tv::Collider& wheel = *s.object("Wheel").getComponent<tv::Collider>();
+    water.onTriggerEnter(wheel);
+    ASSERT_EQ(particles(s).pool().size(), 10u);
+    for (const auto& p : particles(s).pool().particles())
+        EXPECT_LT(glm::distance(glm::vec2(p.position.x, p.position.z), glm::vec2(2, 3)), 0.3f) << "under the wheel";
+    s.runSeconds(0.2);
+    size_t before = particles(s).pool().size();
+    water.onTriggerEnter(wheel);  // the machine's next collider, the same arrival
+    EXPECT_EQ(particles(s).pool().size(), before);
+    s.runSeconds(0.4);
+    before = particles(s).pool().size();
+    water.onTriggerEnter(wheel);  // a new arrival
+    EXPECT_EQ(particles(s).pool().size(), before + 10);
 }
 
 TEST(ParticleEmitter, LowQualityEmitsFewerWithTheSameLook) {

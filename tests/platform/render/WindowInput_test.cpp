@@ -1,4 +1,5 @@
 #include "platform/render/WindowInput.h"
+#include "platform/input/KeyboardMap.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,21 @@ TEST_F(WindowInputTest, QuitAndResizeAreReportedOnce) {
     EXPECT_FALSE(in.takeQuitRequest());
     EXPECT_TRUE(in.takeResize());
     EXPECT_FALSE(in.takeResize());
+}
+
+// keyboard.json names keys as SDL does ("Keypad 8", "Left Shift", "F5"): each key the window
+// numbers arrives as the number the map's name for it reads as.
+TEST(WindowKeyMap, EveryKeyTheWindowNumbersIsTheKeyItsNameReadsAs) {
+    int named = 0;
+    for (const auto& [scancode, code] : tv::defaultKeyMap()) {
+        if (scancode == SDL_SCANCODE_NONUSHASH) continue;  // SDL calls it "#"; it sits where \ does
+        const std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+        auto read = tv::KeyboardMap::keyCode(name);
+        if (!read) continue;  // a name only SDL uses ("PageUp", "AC Back")
+        EXPECT_EQ(*read, code) << name;
+        ++named;
+    }
+    EXPECT_GT(named, 80) << "letters, digits, keypad, F-keys, arrows, modifiers";
 }
 
 }  // namespace

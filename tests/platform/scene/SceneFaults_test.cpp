@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
+#include "platform/scene/JsonReader.h"
 #include "platform/scene/SceneManager.h"
 #include "support/HeadlessScene.h"
 
@@ -117,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"stray character", "{\"objects\": [\n  {\"name\": \"A\"}}\n]}", "bad JSON: unexpected '}' (line 2, column 16)"},
         FaultCase{"bytes that are not text", std::string("{\"objects\": [{\"name\": \"\xff\xfe\"}]}"), "bad JSON: unexpected"}),
     caseName);
+
+TEST(SceneFaultOnDisk, AFileThatFailsWhileBeingReadIsSaidSoNotTakenAsEmpty) {
+    auto text = tv::readTextFile("/proc/self/mem", "mem");  // opens, then every read fails
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().text(), "mem: read error");
+}
 
 TEST(SceneFaultInPrefab, IsReportedAgainstThePrefabFile) {
     tvtest::HeadlessScene s;

@@ -45,6 +45,20 @@ TEST_F(SchedulerTest, DelayedCallByNameRunsOnceAfterItsDelay) {
     EXPECT_FALSE(c->isInvoking("Tick"));
 }
 
+TEST_F(SchedulerTest, ARepeatingCallRunsEveryIntervalUntilCancelled) {
+    c->invokeRepeating("Tick", 0.2f, 0.5f);  // an interval under a second
+    s.runSeconds(0.15, 0.05f);
+    EXPECT_EQ(c->ticks, 0);
+    s.runSeconds(0.1, 0.05f);
+    EXPECT_EQ(c->ticks, 1);
+    s.runSeconds(1.0, 0.05f);  // to 1.25 s: at 0.7 and 1.2 too
+    EXPECT_EQ(c->ticks, 3);
+    EXPECT_TRUE(c->isInvoking("Tick"));
+    c->cancelInvoke("Tick");
+    s.runSeconds(1.0, 0.05f);
+    EXPECT_EQ(c->ticks, 3);
+}
+
 TEST_F(SchedulerTest, ACallTheTypeDidNotDeclareIsRefusedWhenAsked) {
     // "Tock" is an operation, but not one the type said it calls later: a typo at the call
     // site shows at once, not seconds later when it would have been due.

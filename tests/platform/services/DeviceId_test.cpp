@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "support/TempDir.h"
+#include "platform/core/Log.h"
 #include "platform/services/DeviceId.h"
 
 namespace {
@@ -27,6 +28,15 @@ TEST(DeviceId, ADamagedFileGetsANewIdThatIsKept) {
     const std::string id = tv::DeviceId(dir.path).value();
     EXPECT_TRUE(tv::DeviceId::wellFormed(id));
     EXPECT_EQ(tv::DeviceId(dir.path).value(), id);
+}
+
+TEST(DeviceId, AFolderThatCannotHoldItGivesAnIdForThisRunAndSaysSo) {
+    tvtest::TempDir dir{"device"};
+    std::ofstream(dir.path + "/plain") << "a file where the data folder would be\n";
+    tv::Log::clear();
+    const std::string id = tv::DeviceId(dir.path + "/plain/data").value();
+    EXPECT_TRUE(tv::DeviceId::wellFormed(id));
+    EXPECT_TRUE(tv::Log::contains("it lasts this run only"));
 }
 
 }  // namespace

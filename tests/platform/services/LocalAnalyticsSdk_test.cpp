@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/EventRecorder.h"
 #include "platform/services/LocalAnalyticsSdk.h"
+#include "platform/services/LocalSocialSdk.h"
 
 namespace {
 
@@ -44,6 +45,20 @@ TEST(DependencyCheck, AFolderThatCannotBeWrittenIsUnavailable) {
     sdk.checkDependenciesAsync([&](int s) { status.store(s); });
     sdk.waitForChecks();
     EXPECT_EQ(status.load(), tv::LocalAnalyticsSdk::kUnavailable);
+}
+
+TEST(LocalSocialSdk, ReadyItsDelayAfterTheFirstAskHoweverOftenItIsAsked) {
+    tvtest::TempDir dir{"social"};
+    tv::LocalSocialSdk sdk(dir.path + "/social.jsonl", 1);
+    sdk.initialize();
+    sdk.advance(0.6f);
+    EXPECT_FALSE(sdk.isInitialized());
+    sdk.initialize();  // a second caller while it starts: the delay does not begin again
+    sdk.advance(0.5f);
+    EXPECT_TRUE(sdk.isInitialized());
+    sdk.initialize();
+    sdk.advance(1);
+    EXPECT_EQ(sdk.recorder().count("sdk_initialize"), 1u);
 }
 
 TEST(EventRecorder, EachEventIsOneJsonLineWithItsParameters) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/KeyframeAnimation.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/RegisterPlatform.h"
@@ -57,6 +58,19 @@ TEST_F(TweenTest, DefaultEaseStartsAndEndsGentlyAndIsHalfWayAtHalfTime) {
         s.runSeconds(0.25, 0.05f);
         EXPECT_NEAR(o.transform().localPosition().x, x, 0.05f);
     }
+}
+
+TEST(EaseNames, EachSceneNameGivesItsOwnCurveAndAnUnknownOneNone) {
+    const std::pair<const char*, tv::Ease> names[] = {{"linear", tv::Ease::Linear}, {"easeOutQuad", tv::Ease::OutQuad},
+                                                      {"easeInOutCubic", tv::Ease::InOutCubic}, {"easeOutBack", tv::Ease::OutBack}};
+    for (const auto& [name, ease] : names) {
+        tv::Ease got = tv::Ease::InQuad;
+        ASSERT_TRUE(tv::easeFromName(name, got)) << name;
+        EXPECT_EQ(got, ease) << name;
+    }
+    tv::Ease got = tv::Ease::InQuad;
+    EXPECT_FALSE(tv::easeFromName("easeOutElastic", got));
+    EXPECT_EQ(got, tv::Ease::InQuad) << "left as it was";
 }
 
 TEST_F(TweenTest, ATweenDiesWithItsTargetAndItsCallbackNeverRuns) {

@@ -21,7 +21,8 @@ namespace {
 using tv::PointerPhase;
 
 // Two hold buttons and a label under the controls root, a full-screen look area, and the
-// editor on a canvas above them. 1920×1080: one canvas unit is one pixel.
+// editor on a canvas above them. The screen is 1280×720, so one canvas unit is 2/3 of a pixel
+// and a drag that forgets the canvas scale shows.
 const char* kScene = R"({"objects": [
  {"name": "Canvas", "canvas": {"sortOrder": 0}, "children": [
   {"name": "Controls", "ui": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, "children": [
@@ -41,13 +42,15 @@ const char* kScene = R"({"objects": [
                  "image": {"color": [0, 0, 0, 0.2]}}]}]}
 ]})";
 
+constexpr float kUnit = 720.0f / 1080.0f;  // window pixels per canvas unit
+
 struct LayoutWorld {
     tvtest::HeadlessScene s;
     tv::UiSystem* ui = nullptr;
     // `stored`: the layout a previous run left in the store.
     explicit LayoutWorld(const std::string& stored = "") {
         ui = &tv::UiSystem::install(s.rt());
-        ui->setScreenSize({1920, 1080});
+        ui->setScreenSize({1280, 720});
         if (!stored.empty()) s.prefs().setString("ControlsLayout", stored);
         s.loadJson(kScene);
         s.frame();
@@ -80,6 +83,7 @@ TEST(ControlsLayout, EveryFixedSizeControlUnderTheRootsIsMovableByItsPath) {
 
 TEST(ControlsLayout, DraggingMovesAControlAndItsCornerResizesItWhileTheControlsStayQuiet) {
     LayoutWorld w;
+    w.s.rt().time().setTimeScale(1.0f / 3.0f);  // slow motion when the editor opens
     w.editor().beginEdit();
     w.s.frame();
     const glm::vec2 before = w.at("Canvas/Controls/Up");
@@ -88,15 +92,16 @@ TEST(ControlsLayout, DraggingMovesAControlAndItsCornerResizesItWhileTheControlsS
     const glm::vec2 after = w.at("Canvas/Controls/Up");
     EXPECT_NEAR(after.x - before.x, 300, 0.5f);
     EXPECT_NEAR(after.y - before.y, -150, 0.5f);
-    // From the lower right corner, 80 right and 40 down: 80 wider and 40 taller.
+    // From the lower right corner, 80 right and 40 down: 80 pixels wider and 40 taller.
     const glm::vec2 corner = w.at("Canvas/Controls/Group/Down", {0.95f, 0.05f});
     const glm::vec2 topLeft = w.at("Canvas/Controls/Group/Down", {0, 1});
     w.drag(corner, corner + glm::vec2(80, 40));
-    EXPECT_NEAR(w.size("Canvas/Controls/Group/Down").x, 200, 0.5f);
-    EXPECT_NEAR(w.size("Canvas/Controls/Group/Down").y, 140, 0.5f);
+    EXPECT_NEAR(w.size("Canvas/Controls/Group/Down").x, 120 + 80 / kUnit, 0.5f);
+    EXPECT_NEAR(w.size("Canvas/Controls/Group/Down").y, 100 + 40 / kUnit, 0.5f);
     const glm::vec2 topLeftAfter = w.at("Canvas/Controls/Group/Down", {0, 1});
     EXPECT_NEAR(glm::distance(topLeft, topLeftAfter), 0, 0.5f) << "it grows from its top-left corner";
     w.editor().endEdit();
+    EXPECT_FLOAT_EQ(w.s.rt().time().timeScale(), 1.0f / 3.0f) << "the editor gives back the speed it found";
     w.s.frame();
     const glm::vec2 p = w.at("Canvas/Controls/Up");
     w.ui->inject({PointerPhase::Down, 1, p.x, p.y, 0});
@@ -112,7 +117,7 @@ TEST(ControlsLayout, AControlNeverLeavesTheScreenNorShrinksToNothing) {
     w.drag(c, c + glm::vec2(-5000, 5000));  // far off the lower left
     const glm::vec2 lo = w.at("Canvas/Controls/Up", {0, 0});  // window pixels: lower left corner
     EXPECT_NEAR(lo.x, 0, 0.5f);
-    EXPECT_NEAR(lo.y, 1080, 0.5f);
+    EXPECT_NEAR(lo.y, 720, 0.5f);
     const glm::vec2 corner = w.at("Canvas/Controls/Up", {0.95f, 0.05f});
     w.drag(corner, corner + glm::vec2(-4000, -4000));  // crushed up and to the left
     EXPECT_GE(w.size("Canvas/Controls/Up").x, 40.0f);
@@ -120,9 +125,10 @@ TEST(ControlsLayout, AControlNeverLeavesTheScreenNorShrinksToNothing) {
     const glm::vec2 corner2 = w.at("Canvas/Controls/Up", {0.95f, 0.05f});
     w.drag(corner2, corner2 + glm::vec2(9000, 9000));  // stretched past the screen
     const glm::vec2 hi = w.at("Canvas/Controls/Up", {1, 0});
-    EXPECT_LE(hi.x, 1920.5f);
-    EXPECT_LE(hi.y, 1080.5f);
-    EXPECT_LE(w.size("Canvas/Controls/Up").x, 1920.5f);
+    EXPECT_LE(hi.x, 1280.5f);
+    EXPECT_LE(hi.y, 720.5f);
+    EXPECT_NEAR(hi.x, 1280, 0.5f) << "stretched to the screen's edge";
+    EXPECT_LE(w.size("Canvas/Controls/Up").x, 1280 / kUnit + 0.5f);
 }
 
 TEST(ControlsLayout, AStoredLayoutComesBackAndResetPutsTheDesignersBack) {

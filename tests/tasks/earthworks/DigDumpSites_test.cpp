@@ -88,7 +88,7 @@ const Pair kPairs[] = {
     withTimes(pair<digholepipe, placedirtpipe>("digholepipe", 1, "Trench"), 5, 5, true, true, true, true, 4, true),
     withTimes(pair<housedighole, placehousedirt>("housedighole", 2, "HouseDirt"), 5, 5, false, true, true, true, 6,
               true),
-    withTimes(pair<PickStones, placestones>("PickStones", 3, "Stone"), 5, 5, true, false, false, false, 6, true, true),
+    withTimes(pair<PickStones, placestones>("PickStones", 3, "Stone"), 5, 5, true, false, true, false, 6, true, true),
 };
 
 glm::vec3 at(HeadlessScene& s, const std::string& path) { return s.object(path).transform().position(); }
@@ -145,6 +145,22 @@ TEST_P(Sites, AnotherTagOrALockedSiteChangesNothing) {
     EXPECT_FALSE(p.dumpLock(s));
     EXPECT_FALSE(ewtest::frozen(s, kMachine));
     EXPECT_FLOAT_EQ(bar(), 0);
+}
+
+TEST_P(Sites, AnEmptyBucketAtAFreshDumpSiteCountsNothing) {
+    // Nothing was dug yet: passing the bucket through the heap is no load.
+    dump();
+    EXPECT_TRUE(p.dumpLock(s));
+    EXPECT_EQ(p.dumpCount(), 0);
+    EXPECT_FALSE(s.object(heap + "/Pile").activeSelf());
+    EXPECT_FALSE(ewtest::frozen(s, kMachine));
+    run(1.1f);
+    EXPECT_FLOAT_EQ(bar(), 0);
+    // After a dig the same pass dumps.
+    digAt(spot);
+    dump();
+    EXPECT_TRUE(s.object(heap + "/Pile").activeSelf());
+    EXPECT_EQ(p.dumpCount(), 1);
 }
 
 TEST_P(Sites, ADigLocksFreezesHidesTheSpotStoresTheAnglesAndUnlocksItsPartner) {
@@ -223,7 +239,14 @@ TEST_P(Sites, ThreeDumpsFillTheBarByThirdsAndTheThirdCompletesTheLevelOnce) {
             EXPECT_EQ(tv::Log::count("Level Complete Fun"), 0u) << cycle;
         }
     }
-    run(p.completeDelay);
+    // 1.4 s past the third end step now; the outcome waits for its delay, not less.
+    if (p.completeDelay > 2) {
+        run(p.completeDelay - 2);
+        EXPECT_EQ(tv::Log::count("Level Complete Fun"), 0u) << "0.6 s before it is due";
+        run(2);
+    } else {
+        run(p.completeDelay);
+    }
     EXPECT_EQ(tv::Log::count("Level Complete Fun"), 1u);
     EXPECT_EQ(tv::PlayerPrefs::getInt("Level1"), 1);
     EXPECT_EQ(Preferences::Instance().LevelUnlock(), 2);
@@ -271,6 +294,7 @@ TEST_F(SiteSequences, AMissingReferenceEndsItsStepAndTheRestOfTheSequence) {
     HeadlessScene& t = open(1, [](nlohmann::json& scene) {
         ewtest::node(scene, "Site/Heap0/Pile")["children"].erase(5);
     });
+    t.get<Placedirt>("Site/Heap0").Lock = false;  // as after a dig
     ewtest::bringPartTo(t, kMachine, kBucket, at(t, "Site/Heap0") + glm::vec3(0, 1.5f, 0));
     t.runSeconds(8, kFrame);
     EXPECT_TRUE(t.get<Placedirt>("Site/Heap0").Lock);

@@ -10,7 +10,13 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
 #include "level/Preferences.h"
+#include "EarthworksFixture.h"
+#include "machine/BucketAim.h"
+#include "machine/LoadCue.h"
+#include "machine/RearArron.h"
+#include "platform/core/Transform.h"
 #include "support/GameplayLevel.h"
 #include "support/MachineBot.h"
 #include "tasks/earthworks/PipeLinePicking.h"
@@ -42,14 +48,27 @@ struct Cycle {
 void digAndDump(GameplayLevel& g, MachineBot& bot, const std::vector<Cycle>& cycles, float settle) {
     auto frozen = [&] { return bot.frozen(); };
     auto free = [&] { return !bot.frozen(); };
+    LoadCue* found = LoadCue::of(g.s.rt());
+    ASSERT_NE(found, nullptr) << "the gameplay scene tells the player about the load";
+    LoadCue& cue = *found;
+    const BucketAim& aim = g.s.get<BucketAim>("Site/BucketAim");
     for (size_t c = 0; c < cycles.size(); ++c) {
         ASSERT_TRUE(bot.reach(cycles[c].spot, frozen)) << "dig " << c;
         ASSERT_TRUE(bot.runUntil(free, 10)) << c;
+        EXPECT_TRUE(cue.carrying()) << c;
+        EXPECT_EQ(cue.loads(), static_cast<int>(c + 1)) << "the LOADED cue, once per dig";
+        EXPECT_TRUE(aim.readoutText().ends_with(", loaded")) << aim.readoutText();
         bot.runUntil([] { return false; }, settle);  // the joints come home after the release
         ASSERT_TRUE(bot.centreSwing()) << c;
         ASSERT_TRUE(bot.drive(cycles[c].toDump, true, 0.6f, frozen)) << c;
         ASSERT_TRUE(bot.frozen()) << "the dump began " << c;
         ASSERT_TRUE(bot.runUntil(free, 10)) << c;
+        // Told by the bucket readout as the load goes: the words, on screen, and the count.
+        EXPECT_EQ(cue.showing(), LoadCue::dumpedText(static_cast<int>(c + 1), 3)) << c;
+        EXPECT_TRUE(cue.panel->activeInHierarchy()) << c;
+        EXPECT_EQ(cue.text->text, cue.showing()) << c;
+        EXPECT_FALSE(cue.carrying()) << c;
+        EXPECT_TRUE(aim.readoutText().ends_with(", empty")) << aim.readoutText();
         bot.runUntil([] { return false; }, 1.2f);  // the bar slides over 1 s
         EXPECT_NEAR(bar(g), std::min(1.0f, (c + 1) / 3.0f), 1e-3) << c;
         if (!cycles[c].toDig.empty()) {
@@ -74,6 +93,43 @@ TEST(EarthworksLevels, Level1DigAndDumpThreeLoads) {
     EXPECT_GT(g.s.object("Levels/Level01/Job/DumpSite/Pile/Mound0").transform().localScale().y, 0.7f);
     expectCompleted(g);
 }
+
+// The heap before anything is dug: reversing the empty bucket through it is no load.
+struct EmptyPass {
+    int level;
+    std::vector<glm::vec2> (*toPose)(const GameplayLevel&);  // forward, to a dig pose
+    std::vector<glm::vec2> (*throughHeap)(const GameplayLevel&);  // reversing past the heap
+};
+
+void PrintTo(const EmptyPass& p, std::ostream* os) { *os << "level " << p.level; }
+
+const EmptyPass kEmptyPasses[] = {
+    {1, [](const GameplayLevel& g) { return std::vector{g.ground(0, -6), g.ground(0, -1.5f), g.ground(1.2f, 1.8f),
+                                                         g.ground(4, 3), g.ground(9.5f, 3)}; },
+     [](const GameplayLevel& g) { return std::vector{g.ground(-0.5f, 3)}; }},
+    {4, [](const GameplayLevel& g) { return std::vector{g.ground(0, -6), g.ground(0, 0), g.ground(-1.5f, 4.5f),
+                                                         g.ground(-4.5f, 6.8f), g.ground(-7, 7), g.ground(-11, 7)}; },
+     [](const GameplayLevel& g) { return std::vector{g.ground(2.5f, 7)}; }},
+    {13, [](const GameplayLevel& g) { return std::vector{g.ground(0, -6), g.ground(0, 0), g.ground(1.5f, 4.2f),
+                                                          g.ground(4, 6.3f), g.ground(8, 6.5f), g.ground(11, 6.5f)}; },
+     [](const GameplayLevel& g) { return std::vector{g.ground(3.84f, 6.5f), g.ground(-3, 6.5f)}; }},
+};
+
+class EmptyBucket : public ::testing::TestWithParam<EmptyPass> {};
+
+TEST_P(EmptyBucket, PassingTheHeapCountsNoDump) {
+    GameplayLevel g(GetParam().level);
+    MachineBot bot(g.s);
+    ASSERT_TRUE(bot.drive(GetParam().toPose(g), false));
+    bool stopped = false;
+    ASSERT_TRUE(bot.drive(GetParam().throughHeap(g), true, 0.6f, [&] { return stopped = bot.frozen(); }));
+    EXPECT_FALSE(stopped) << "a dump froze the machine on the way";
+    bot.runUntil([] { return false; }, 7);
+    EXPECT_FLOAT_EQ(bar(g), 0);
+    EXPECT_EQ(LoadCue::of(g.s.rt())->dumps(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EmptyBucket, ::testing::ValuesIn(kEmptyPasses));
 
 TEST(EarthworksLevels, Level4TrenchAndPipes) {
     GameplayLevel g(4);
@@ -131,6 +187,27 @@ TEST(EarthworksLevels, Level3LoadSixPipesOntoTheTruck) {
     expectCompleted(g);
 }
 
+// After a sequence has turned the arm, the stick key moves the bucket on from where the
+// sequence left it: the rear arm's stored angles were re-based, so nothing snaps back.
+void expectArmContinues(GameplayLevel& g, const std::string& when) {
+    auto& ra = g.s.get<RearArron>("Machine/Backhoe");
+    const std::string boom = "Machine/Backhoe/arrow0/Arrow1/Arrow2";
+    EXPECT_LT(ewtest::angleBetween(tv::quatFromEuler(ra.myRotation_Arrow2),
+                                   g.s.object(boom).transform().localRotation()), 0.05f) << when;
+    EXPECT_LT(ewtest::angleBetween(tv::quatFromEuler(ra.myRotation_Arrow3),
+                                   g.s.object(boom + "/Arrow3").transform().localRotation()), 0.05f) << when;
+    tv::SceneObject& bucket = g.s.object(boom + "/Arrow3/arrow5/Arrow4/Bracket/Bucket");
+    const glm::vec3 before = bucket.transform().position();
+    g.s.holdKey(ra.KeyAB_Arrow3);
+    g.s.holdKey(ra.KeyFOR_Arrow3);
+    g.s.runSeconds(0.1f);
+    g.s.holdKey(ra.KeyAB_Arrow3, false);
+    g.s.holdKey(ra.KeyFOR_Arrow3, false);
+    g.s.frame();
+    // 0.1 s of stick at its speed moves the bucket a few centimetres, a snap moves it metres.
+    EXPECT_LT(glm::distance(bucket.transform().position(), before), 0.35f) << when;
+}
+
 TEST(EarthworksLevels, Level5PickUpTheStones) {
     GameplayLevel g(5);
     MachineBot bot(g.s);
@@ -168,11 +245,13 @@ TEST(EarthworksLevels, Level5PickUpTheStones) {
         const Pick& p = picks[i];
         ASSERT_TRUE(bot.reach(p.stone, frozen)) << "pick " << i;
         ASSERT_TRUE(bot.runUntil(free, 10)) << i;
+        expectArmContinues(g, "after pick " + std::to_string(i));
         ASSERT_TRUE(bot.centreSwing()) << i;
         ASSERT_TRUE(bot.drive(p.roundToBed, false)) << i;
         ASSERT_TRUE(bot.drive(toBed, true, 0.6f, frozen)) << i;
         ASSERT_TRUE(bot.frozen()) << "the dump began " << i;
         ASSERT_TRUE(bot.runUntil(free, 10)) << i;
+        expectArmContinues(g, "after dump " + std::to_string(i));
         bot.runUntil([] { return false; }, 1.2f);
         EXPECT_NEAR(bar(g), (i + 1) / 3.0f, 1e-3) << i;
         if (i < 2) {

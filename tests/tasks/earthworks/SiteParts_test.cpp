@@ -45,8 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
     Misfits, SitePlanCheck,
     ::testing::Values(
         MisfitCase{"PickStones", providedParts(PickStones::parts()), act(Op::ShowDirt), "ShowDirt", "dirt"},
-        MisfitCase{"PickStones", providedParts(PickStones::parts()), act(Op::StoreArm), "StoreArm", "rear arm"},
-        MisfitCase{"placestones", providedParts(placestones::parts()), act(Op::CopyAngles), "CopyAngles", "rear arm"},
+        MisfitCase{"PickStones", providedParts(PickStones::parts()), act(Op::SetBracket, {180, -90, 0}), "SetBracket",
+                   "bracket"},
+        MisfitCase{"placestones", providedParts(placestones::parts()), act(Op::Extraplace), "Extraplace",
+                   "extra placing"},
         MisfitCase{"placehousedirt", providedParts(placehousedirt::parts()), act(Op::SetBracket, {180, -90, 0}),
                    "SetBracket", "bracket"},
         MisfitCase{"placestones", providedParts(placestones::parts()), act(Op::LayPipes), "LayPipes", "pipe laying"}));

@@ -1,0 +1,40 @@
+// Dust where a wall's chunks come loose: a burst at each loose chunk, none while the dust is
+// switched off, and again once it is back on.
+#include <gtest/gtest.h>
+
+#include "platform/core/SceneObject.h"
+#include "platform/particles/FractureDust.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/FractureChunk.h"
+#include "platform/physics/FractureWall.h"
+#include "support/HeadlessScene.h"
+
+namespace {
+
+const char* kWall = R"({"objects": [{"name": "Wall", "transform": {"position": [0, 1, 5]},
+  "components": [{"type": "FractureWall", "size": [3, 1, 0.5], "split": [3, 1, 1]},
+                 {"type": "FractureDust", "perChunk": 6}]}]})";
+
+TEST(FractureDust, EachLooseChunkSmokesWhereItBreaksWhileTheDustIsOn) {
+    tvtest::HeadlessScene s{tvtest::HeadlessScene::Json{kWall}};
+    s.frame();
+    const tv::ParticlePool& pool = s.rt().get<tv::ParticleSystem>()->pool();
+    auto chunk = [&](const char* name) { return s.object(name).getComponent<tv::FractureChunk>(); };
+    ASSERT_EQ(pool.size(), 0u);
+
+    tv::FractureChunk* right = chunk("Wall/Chunk_2");
+    const glm::vec3 at = right->transform().position();
+    right->breakLoose();
+    ASSERT_EQ(pool.size(), 6u);
+    for (const auto& p : pool.particles()) EXPECT_LT(glm::distance(p.position, at), 0.5f) << "at the chunk, not the wall";
+
+    s.object("Wall").getComponent<tv::FractureDust>()->setEnabled(false);
+    chunk("Wall/Chunk_1")->breakLoose();
+    EXPECT_EQ(pool.size(), 6u) << "switched off: no dust";
+
+    s.object("Wall").getComponent<tv::FractureDust>()->setEnabled(true);
+    chunk("Wall/Chunk_0")->breakLoose();
+    EXPECT_EQ(pool.size(), 12u) << "on again, it listens again";
+}
+
+}  // namespace
