@@ -127,29 +127,30 @@ static void BM_TransformTree(benchmark::State& state) {
 BENCHMARK(BM_TransformTree)->Unit(benchmark::kMicrosecond);
 
 // The same tree as plain arrays updated in one parent-first loop: the floor the scene graph is
-// measured against (no components, no dirty flags, every matrix recomputed).
+// measured against (no components, no dirty flags, every world transform recomputed). Each
+// node keeps its basis as a 3×3 beside its origin, so a turn is one 3×3 product and a world
+// transform one more: the tightest loop a flat layout gives, not a quaternion per node.
 static void BM_TransformTreeFlatLoop(benchmark::State& state) {
     std::vector<int> parents = treeParents();
     size_t n = parents.size();
-    std::vector<glm::quat> rot(n, glm::quat(1, 0, 0, 0));
-    std::vector<glm::vec3> pos(n, {0.5f, 0.25f, 1.0f});
-    std::vector<glm::mat4> world(n);
-    const glm::quat step = tv::quatFromEuler({0, 0.5f, 0});
+    std::vector<glm::mat3> localBasis(n, glm::mat3(1.0f)), worldBasis(n);
+    std::vector<glm::vec3> localOrigin(n, {0.5f, 0.25f, 1.0f}), worldOrigin(n);
+    const glm::mat3 step = glm::mat3_cast(tv::quatFromEuler({0, 0.5f, 0}));
     float checksum = 0;
     for (auto _ : state) {
-        for (size_t i = 0; i < 500; ++i) rot[i * 4] = glm::normalize(rot[i * 4] * step);
+        for (size_t i = 0; i < 500; ++i) localBasis[i * 4] = localBasis[i * 4] * step;
         for (size_t i = 0; i < n; ++i) {
-            glm::mat3 basis = glm::mat3_cast(rot[i]);
-            glm::vec3 origin = pos[i];
-            if (parents[i] >= 0) {
-                const glm::mat4& pw = world[static_cast<size_t>(parents[i])];
-                glm::mat3 pb(pw);
-                origin = pb * origin + glm::vec3(pw[3]);
-                basis = pb * basis;
+            const int p = parents[i];
+            if (p < 0) {
+                worldBasis[i] = localBasis[i];
+                worldOrigin[i] = localOrigin[i];
+            } else {
+                const auto pi = static_cast<size_t>(p);
+                worldBasis[i] = worldBasis[pi] * localBasis[i];
+                worldOrigin[i] = worldBasis[pi] * localOrigin[i] + worldOrigin[pi];
             }
-            world[i] = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0), glm::vec4(origin, 1));
         }
-        for (auto& m : world) checksum += m[3].x;
+        for (const glm::vec3& o : worldOrigin) checksum += o.x;
     }
     benchmark::DoNotOptimize(checksum);
 }

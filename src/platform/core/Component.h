@@ -65,9 +65,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // A type that does not override one of these three reaches the base, which marks the
+    // instance so the frame's pass skips it from then on (most components use one or none).
+    virtual void fixedUpdate() { noFixedUpdate_ = true; }
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& other) {}
@@ -103,6 +105,7 @@ private:
     const TypeInfo* typeInfo_ = nullptr;
     bool enabled_ = true;
     bool destroyPending_ = false;  // destroy() asked, or its object is going
+    bool noFixedUpdate_ = false, noUpdate_ = false, noLateUpdate_ = false;  // see fixedUpdate()
     ComponentStage stage_ = ComponentStage::Created;
     Lifetime lifetime_;
 };

@@ -134,7 +134,7 @@ void Runtime::advance(Component& c, ComponentStage to) {
 void Runtime::componentAttached(Component& c) {
     if (!c.object_->scene() || !c.object_->scene()->running()) return;
     if (std::find(components_.begin(), components_.end(), &c) != components_.end()) return;
-    components_.push_back(&c);
+    addComponentToPasses(&c);
     if (c.object_->activeInHierarchy()) advance(c, ComponentStage::Enabled);
 }
 
@@ -145,7 +145,7 @@ void Runtime::objectActivated(SceneObject& o) {
     for (auto& c : o.components()) comps.push_back(c.get());
     for (Component* c : comps) {
         if (c->destroyPending_ || !o.activeInHierarchy()) continue;
-        if (std::find(components_.begin(), components_.end(), c) == components_.end()) components_.push_back(c);
+        if (std::find(components_.begin(), components_.end(), c) == components_.end()) addComponentToPasses(c);
         advance(*c, ComponentStage::Awake);
     }
     for (Component* c : comps) {
@@ -184,10 +184,41 @@ void Runtime::sceneActivated() {
     for (auto& p : subsystems_) p.system->sceneActivated();
 }
 
+void Runtime::addComponentToPasses(Component* c) {
+    components_.push_back(c);
+    fixedUsers_.push_back(c);
+    updateUsers_.push_back(c);
+    lateUsers_.push_back(c);
+}
+
+void Runtime::runPass(std::vector<Component*>& users, bool Component::*lacks, void (Component::*hook)()) {
+    // By index: a hook may add components, which join the end of this same pass.
+    for (size_t i = 0; i < users.size(); ++i) {
+        Component* c = users[i];
+        if (!(c->*lacks) && c->started() && c->isActiveAndEnabled()) {
+            (c->*hook)();
+            if (c->*lacks) hooklessSeen_ = true;
+        }
+    }
+}
+
+// Only between passes (never inside one, which walks the lists by index).
+void Runtime::dropHookless() {
+    if (!hooklessSeen_) return;
+    std::erase_if(fixedUsers_, [](Component* c) { return c->noFixedUpdate_; });
+    std::erase_if(updateUsers_, [](Component* c) { return c->noUpdate_; });
+    std::erase_if(lateUsers_, [](Component* c) { return c->noLateUpdate_; });
+    hooklessSeen_ = false;
+}
+
 void Runtime::compactComponents() {
     if (!componentsDirty_) return;
     std::unordered_set<Component*> gone(freed_.begin(), freed_.end());
-    std::erase_if(components_, [&](Component* c) { return gone.count(c) > 0; });
+    auto isGone = [&](Component* c) { return gone.count(c) > 0; };
+    std::erase_if(components_, isGone);
+    std::erase_if(fixedUsers_, isGone);
+    std::erase_if(updateUsers_, isGone);
+    std::erase_if(lateUsers_, isGone);
     std::erase_if(pendingStart_, [&](Component* c) { return gone.count(c) > 0; });
     freed_.clear();
     componentsDirty_ = false;
@@ -216,13 +247,11 @@ void Runtime::runFixedSteps() {
 void Runtime::stepFixed() {
     FrameScope scope(frameDepth_);
     time_.inFixedStep_ = true;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started() && c->isActiveAndEnabled()) c->fixedUpdate();
-    }
+    runPass(fixedUsers_, &Component::noFixedUpdate_, &Component::fixedUpdate);
     for (auto& p : subsystems_) p.system->fixedStep(time_.fixedDeltaTime_);
     time_.fixedTime_ += time_.fixedDeltaTime_;
     time_.inFixedStep_ = false;
+    if (frameDepth_ == 1) dropHookless();  // stepped on its own, not inside a frame
 }
 
 void Runtime::frame(float dt) {
@@ -252,25 +281,20 @@ void Runtime::frame(float dt) {
 
     // 3. starts, then updates
     startPending();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started() && c->isActiveAndEnabled()) c->update();
-    }
+    runPass(updateUsers_, &Component::noUpdate_, &Component::update);
     // 4. routines and delayed calls
     scheduler_->update();
     // 5. tweens
     tweens_->update(time_.deltaTime_);
     // 6. late updates
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started() && c->isActiveAndEnabled()) c->lateUpdate();
-    }
+    runPass(lateUsers_, &Component::noLateUpdate_, &Component::lateUpdate);
     // 7. render, audio
     for (auto& p : subsystems_) p.system->preRender(dt);
     for (auto& p : subsystems_) p.system->render();
     for (auto& p : subsystems_) p.system->audio(time_.deltaTime_);
 
     if (quitRequested_) shutdown();
+    if (frameDepth_ == 1) dropHookless();
     scene_->flushDestroyed();
     compactComponents();
     scenes_->endOfFrame();

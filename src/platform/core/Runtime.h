@@ -139,6 +139,9 @@ public:
     // Forgets destroyed components; Scene::flushDestroyed calls it so no loop ever sees
     // a freed component, in or outside a frame.
     void compactComponents();
+    void addComponentToPasses(Component* c);
+    void runPass(std::vector<Component*>& users, bool Component::*lacks, void (Component::*hook)());
+    void dropHookless();
     size_t componentCount() const { return components_.size(); }
 
     // Binds a component to its object before it joins the world (SceneObject::attach).
@@ -171,6 +174,9 @@ private:
     std::unordered_map<std::type_index, Subsystem*> subsystemsByType_;
     int frameDepth_ = 0;  // inside frame() or stepFixed()
     std::vector<Component*> components_;  // creation order; nulls compacted each frame
+    // The same order, less the components known to lack that hook (see Component::update).
+    std::vector<Component*> fixedUsers_, updateUsers_, lateUsers_;
+    bool hooklessSeen_ = false;  // a user list holds a component that turned out to lack its hook
     std::vector<Component*> pendingStart_;
     std::vector<Component*> freed_;
     std::vector<InputDevice*> devices_;

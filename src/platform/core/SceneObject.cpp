@@ -51,6 +51,9 @@ void SceneObject::refreshActiveInHierarchy(bool parentActive) {
 }
 
 void SceneObject::markSubtreeDirty() {
+    // Already dirty: so is everything below (nothing is cleaned before its parent), and no one
+    // has read this version since (reading cleans), so there is nothing left to tell.
+    if (transform_.dirty_) return;
     transform_.dirty_ = true;
     ++transform_.version_;
     for (auto* ch : children_) ch->markSubtreeDirty();

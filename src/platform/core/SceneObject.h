@@ -17,7 +17,7 @@ class Component;
 class Scene;
 class Runtime;
 
-class SceneObject {
+class alignas(64) SceneObject {
 public:
     SceneObject(std::string name, Scene* scene);
     ~SceneObject();
@@ -115,6 +115,11 @@ private:
     void refreshActiveInHierarchy(bool parentActive);
     void markSubtreeDirty();
 
+    // First, on a cache-line boundary: the transform and the parent it is composed with, so a
+    // tree update touches two lines per object.
+    Transform transform_{*this};
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
     std::string name_;
     std::string tag_ = "Untagged";
     std::string id_;
@@ -122,9 +127,6 @@ private:
     bool activeInHierarchy_ = false;  // true only once in a running scene
     bool destroyPending_ = false;
     bool persistent_ = false;
-    Transform transform_{*this};
-    SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Scene* scene_;
     Lifetime lifetime_;

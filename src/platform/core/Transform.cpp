@@ -44,8 +44,6 @@ glm::vec3 eulerFromQuat(const glm::quat& qIn) {
 
 void Transform::markDirty() { owner_.markSubtreeDirty(); }
 
-unsigned Transform::version() const { return version_; }
-
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
     markDirty();
@@ -61,25 +59,24 @@ void Transform::setLocalScale(const glm::vec3& s) {
     markDirty();
 }
 
-const glm::mat4& Transform::localToWorld() const {
-    if (dirty_) {
-        // Affine all the way down: rotation·scale as a 3×3 plus an origin, so a node costs one
-        // 3×3 product with its parent instead of three 4×4 ones.
-        glm::mat3 basis = glm::mat3_cast(localRotation_);
+void Transform::recompute() const {
+    // Affine all the way down: rotation·scale as a 3×3 plus an origin, so a node costs one
+    // 3×3 product with its parent instead of three 4×4 ones.
+    glm::mat3 basis = glm::mat3_cast(localRotation_);
+    if (localScale_ != glm::vec3(1.0f)) {  // the common case skips a product that changes nothing
         basis[0] *= localScale_.x;
         basis[1] *= localScale_.y;
         basis[2] *= localScale_.z;
-        glm::vec3 origin = localPosition_;
-        if (SceneObject* p = owner_.parent()) {
-            const glm::mat4& pw = p->transform().localToWorld();
-            glm::mat3 pBasis(pw);
-            origin = pBasis * origin + glm::vec3(pw[3]);
-            basis = pBasis * basis;
-        }
-        world_ = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0), glm::vec4(origin, 1));
-        dirty_ = false;
     }
-    return world_;
+    glm::vec3 origin = localPosition_;
+    if (SceneObject* p = owner_.parent()) {
+        const glm::mat4& pw = p->transform().localToWorld();
+        glm::mat3 pBasis(pw);
+        origin = pBasis * origin + glm::vec3(pw[3]);
+        basis = pBasis * basis;
+    }
+    world_ = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0), glm::vec4(origin, 1));
+    dirty_ = false;
 }
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }

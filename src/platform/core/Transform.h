@@ -1,5 +1,8 @@
 // core/Transform.h — position, rotation and scale of a scene object, local and world.
 // World values are cached and recomputed only for what moved (a dirty flag down the subtree).
+// A node is made clean only after its parent, so a dirty node's whole subtree is dirty: marking
+// stops there. A tree update is bound by memory, not arithmetic: the fields it touches sit
+// together (see SceneObject), and the basis is rebuilt from the quaternion on recompute.
 // Euler angles are degrees, applied Z first, then X, then Y; reported in [0, 360).
 // A transform does not know about physics: bodies read and write it through SceneObject hooks.
 #pragma once
@@ -48,27 +51,37 @@ public:
     void translate(const glm::vec3& delta, bool worldSpace = false);
     void rotate(const glm::vec3& eulerDeg, bool worldSpace = false);
 
-    const glm::mat4& localToWorld() const;
+    const glm::mat4& localToWorld() const {
+        if (dirty_) recompute();
+        return world_;
+    }
     glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
     glm::vec3 transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1)); }
     glm::vec3 inverseTransformPoint(const glm::vec3& p) const { return glm::vec3(worldToLocal() * glm::vec4(p, 1)); }
     glm::vec3 transformDirection(const glm::vec3& d) const { return rotation() * d; }
 
     SceneObject& object() const { return owner_; }
-    // Bumped on every change of this transform or an ancestor; bodies and renderers
-    // compare it to see whether they must resync.
-    unsigned version() const;
+    // Differs from a value read earlier whenever this transform or an ancestor changed since;
+    // bodies and renderers compare it to see whether they must resync. Reading it brings the
+    // world values up to date, which is what lets the next change reach this node.
+    unsigned version() const {
+        if (dirty_) recompute();
+        return version_;
+    }
     void markDirty();
 
 private:
     friend class SceneObject;
-    SceneObject& owner_;
-    glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1, 0, 0, 0};
-    glm::vec3 localScale_{1.0f};
-    mutable glm::mat4 world_{1.0f};
+    void recompute() const;
+    // What a read and a recompute touch, together: 120 bytes that SceneObject keeps in its
+    // first two cache lines.
     mutable bool dirty_ = true;
     unsigned version_ = 0;
+    SceneObject& owner_;
+    mutable glm::mat4 world_{1.0f};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localPosition_{0.0f};
+    glm::vec3 localScale_{1.0f};
 };
 
 }  // namespace tv

@@ -23,20 +23,6 @@ namespace {
 
 constexpr float kDegToRad = 0.01745329251994329577f;
 
-bool samePose(const btTransform& a, const btTransform& b) {
-    const float eps = 1e-6f;
-    if ((a.getOrigin() - b.getOrigin()).length2() > eps * eps) return false;
-    for (int i = 0; i < 3; ++i)
-        if ((a.getBasis()[i] - b.getBasis()[i]).length2() > eps * eps) return false;
-    return true;
-}
-
-bool sameScale(const glm::vec3& a, const glm::vec3& b) {
-    glm::vec3 d = glm::abs(a - b);
-    return d.x <= 1e-6f * (1 + std::fabs(a.x)) && d.y <= 1e-6f * (1 + std::fabs(a.y)) &&
-           d.z <= 1e-6f * (1 + std::fabs(a.z));
-}
-
 // Removes the record at `slot` (and its watch) by moving the last one into its place.
 template <class Record>
 void eraseSlot(std::vector<std::unique_ptr<Record>>& list, std::vector<Watch>& watch, size_t slot) {
@@ -45,12 +31,6 @@ void eraseSlot(std::vector<std::unique_ptr<Record>>& list, std::vector<Watch>& w
     list[slot]->slot = slot;
     list.pop_back();
     watch.pop_back();
-}
-
-int depthOf(const SceneObject& o) {
-    int d = 0;
-    for (const SceneObject* p = o.parent(); p; p = p->parent()) ++d;
-    return d;
 }
 
 }  // namespace
@@ -107,10 +87,6 @@ int PhysicsSystem::layerIndex(const std::string& name) {
     return i;
 }
 
-btTransform PhysicsSystem::objectPose(const SceneObject& o) const {
-    return toBt(o.transform().position(), o.transform().rotation());
-}
-
 // ---------------------------------------------------------------- ownership
 
 BodyRecord* PhysicsSystem::ownerFor(const Collider& c, const BodyRecord* except) const {
@@ -127,36 +103,6 @@ bool PhysicsSystem::chainIntact(const ColliderRecord& r) const {
         if (r.chain[i]->parent() != r.chain[i + 1]) return false;
     if (r.owner) return r.chain.back() == &r.owner->body->object();
     return r.chain.back()->parent() == nullptr;
-}
-
-void PhysicsSystem::readLocal(ColliderRecord& r) {
-    const SceneObject& o = r.collider->object();
-    glm::vec3 scale = o.transform().lossyScale();
-    glm::quat rot = o.transform().rotation();
-    btTransform world = toBt(o.transform().position() + rot * (r.collider->center() * scale), rot);
-    const SceneObject* top = r.owner ? &r.owner->body->object() : nullptr;
-    r.local = top ? objectPose(*top).inverseTimes(world) : world;
-    Watch& w = colliderWatch_[r.slot];
-    w.version = o.transform().version();
-    w.polled = top != &o;
-    r.chain.clear();
-    for (const SceneObject* p = &o; p; p = p->parent()) {
-        r.chain.push_back(p);
-        if (p == top) break;
-    }
-}
-
-// Places a trigger or wheel that rides on a body from the body's current pose.
-void PhysicsSystem::placeOwned(ColliderRecord& r) {
-    BodyRecord& b = *r.owner;
-    btTransform inBody = b.com.inverseTimes(r.local);
-    if (r.collider->kind() == Collider::Kind::Wheel) {
-        r.wheel.mount = inBody;
-        return;
-    }
-    if (!r.object) return;
-    r.object->setWorldTransform(b.rb->getWorldTransform() * inBody);
-    world_->moved(r.info);
 }
 
 void PhysicsSystem::refreshChunk(ColliderRecord& r) {
@@ -566,72 +512,6 @@ void PhysicsSystem::fixedStep(float dt) {
     delivery_.endStep(events);
 }
 
-void PhysicsSystem::pushChanges() {
-    for (size_t i = 0; i < bodyWatch_.size(); ++i) {
-        Watch& w = bodyWatch_[i];
-        unsigned v = w.xf->version();
-        if (v == w.version) continue;
-        w.version = v;
-        BodyRecord& b = *bodies_[i];
-        btTransform target = objectPose(b.body->object()) * b.com;
-        b.rb->setWorldTransform(target);
-        // A kinematic body gets its velocity from the last pose to this one; a dynamic one
-        // is teleported and keeps its velocity.
-        if (!b.body->isKinematic_) {
-            b.rb->setInterpolationWorldTransform(target);
-            b.rb->activate(true);
-        }
-        world_->bullet().updateSingleAabb(b.rb.get());
-        world_->stamp(b.info);
-        for (ColliderRecord* r : b.triggers) placeOwned(*r);
-        // Colliders on the body's own object are not polled: a new scale shows here.
-        std::vector<ColliderRecord*> own;
-        for (auto* list : {&b.solids, &b.triggers})
-            for (ColliderRecord* r : *list)
-                if (!colliderWatch_[r->slot].polled && !sameScale(w.xf->lossyScale(), r->scale)) own.push_back(r);
-        for (ColliderRecord* r : own) rebuildShape(*r);
-    }
-    for (size_t i = 0; i < colliderWatch_.size(); ++i) {
-        const Watch& w = colliderWatch_[i];
-        if (!w.polled || w.xf->version() == w.version) continue;
-        refreshPose(*colliders_[i]);
-    }
-}
-
-void PhysicsSystem::refreshPose(ColliderRecord& r) {
-    const Transform& t = r.collider->transform();
-    if (!chainIntact(r)) {
-        BodyRecord* owner = ownerFor(*r.collider, nullptr);
-        if (owner != r.owner) {
-            migrate(r, owner);
-            return;
-        }
-    }
-    if (r.collider->kind() != Collider::Kind::Wheel && !sameScale(t.lossyScale(), r.scale)) {
-        rebuildShape(r);
-        return;
-    }
-    btTransform before = r.local;
-    readLocal(r);
-    if (samePose(before, r.local)) return;
-    if (r.collider->kind() == Collider::Kind::Wheel || (r.owner && r.object)) {
-        if (r.owner) placeOwned(r);
-    } else if (r.object) {
-        r.object->setWorldTransform(r.local);
-        world_->moved(r.info);
-    } else if (r.owner) {
-        BodyRecord& b = *r.owner;
-        if (b.compound && r.childIndex >= 0) {
-            b.compound->updateChildTransform(r.childIndex, b.com.inverseTimes(r.local), true);
-            world_->bullet().updateSingleAabb(b.rb.get());
-            b.rb->activate(true);
-            world_->stamp(b.info);
-        } else {
-            rebuildBody(b);
-        }
-    }
-}
-
 void PhysicsSystem::runWheels(float dt) {
     std::vector<Wheel*>& wheels = wheelScratch_;
     for (size_t i = 0; i < bodyWatch_.size(); ++i) {
@@ -647,33 +527,6 @@ void PhysicsSystem::runWheels(float dt) {
         }
         if (!wheels.empty()) stepWheels(*world_, *b.rb, wheels.data(), wheels.size(), dt);
     }
-}
-
-void PhysicsSystem::writeBack() {
-    moved_.clear();
-    for (size_t i = 0; i < bodyWatch_.size(); ++i)
-        if (bodyWatch_[i].dynamic && bodyWatch_[i].rb->isActive()) moved_.push_back(bodies_[i].get());
-    // A body inside another body's subtree is written after it (parents first).
-    if (moved_.size() > 1)
-        std::stable_sort(moved_.begin(), moved_.end(), [](const BodyRecord* a, const BodyRecord* b) {
-            return depthOf(a->body->object()) < depthOf(b->body->object());
-        });
-    std::vector<ColliderRecord*>& current = carried_;  // owned colliders whose pose we had read
-    current.clear();
-    for (BodyRecord* b : moved_) {
-        for (auto* list : {&b->solids, &b->triggers, &b->wheels})
-            for (ColliderRecord* r : *list)
-                if (r->collider->transform().version() == colliderWatch_[r->slot].version) current.push_back(r);
-        btTransform pose = b->rb->getWorldTransform() * b->com.inverse();
-        b->body->transform().setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
-        world_->stamp(b->info);
-    }
-    for (BodyRecord* b : moved_) {
-        bodyWatch_[b->slot].version = b->body->transform().version();
-        for (ColliderRecord* r : b->triggers) placeOwned(*r);
-    }
-    // Moving the body moved these with it; their pose relative to it did not change.
-    for (ColliderRecord* r : current) colliderWatch_[r->slot].version = r->collider->transform().version();
 }
 
 void PhysicsSystem::freeHitChunks() {

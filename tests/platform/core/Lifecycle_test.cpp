@@ -64,6 +64,39 @@ TEST_F(LifecycleTest, NoUpdatesWhileDisabledOrInactive) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"a.enable", "a.update", "a.late"})) << "start runs only once";
 }
 
+// Types that override only some of the three per-frame hooks: the passes learn to skip the
+// others, never the ones a type (or a type it derives from) does override.
+struct OnlyLate : tv::Component {
+    void lateUpdate() override { gCalls.push_back("late"); }
+};
+struct OnlyFixed : tv::Component {
+    void fixedUpdate() override { gCalls.push_back("fixed"); }
+};
+struct LateThenUpdate : OnlyLate {
+    void update() override { gCalls.push_back("update"); }
+};
+
+TEST_F(LifecycleTest, EachPassReachesExactlyTheHooksATypeOverrides) {
+    auto& o = s.scene().createObject("A");
+    o.addComponent<OnlyLate>();
+    o.addComponent<OnlyFixed>();
+    o.addComponent<LateThenUpdate>();
+    auto& plain = o.addComponent<tv::Component>();
+    for (int frame = 0; frame < 3; ++frame) {
+        gCalls.clear();
+        s.frame(0.02f);  // one fixed step each
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"fixed", "update", "late", "late"})) << "frame " << frame;
+    }
+    // Off and on again (a second start of the same instances): still exactly those.
+    o.setActive(false);
+    shortFrame();
+    o.setActive(true);
+    gCalls.clear();
+    s.frame(0.02f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"fixed", "update", "late", "late"}));
+    EXPECT_TRUE(plain.isActiveAndEnabled());
+}
+
 TEST_F(LifecycleTest, DestroyHappensAtFrameEnd) {
     auto& o = s.scene().createObject("A");
     auto& child = s.scene().createObject("B", &o);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/RegisterPlatform.h"
 #include "support/HeadlessScene.h"
@@ -76,6 +80,50 @@ TEST(TransformTree, MovingAParentMovesTheSubtreeAndBumpsVersions) {
     EXPECT_NE(b.transform().version(), v);
     expectNear(b.transform().position(), {5, 1, 0});
 }
+
+// A chain A/B/C/D plus a leaf E under C. Whichever node was read last and whichever ancestor
+// changes, once or several times before anyone reads again, the reader sees a new version and
+// the world pose composed from the current local values.
+struct DirtyCase {
+    int reader;                // node whose version was read (and nothing else)
+    std::vector<int> changes;  // nodes turned, in order, with no read between
+};
+struct DirtyMarks : ::testing::TestWithParam<DirtyCase> {};
+
+TEST_P(DirtyMarks, EveryChangeReachesAReaderBelowIt) {
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
+    std::vector<tv::SceneObject*> n;
+    n.push_back(&s.scene().createObject("A"));
+    for (const char* name : {"B", "C", "D"}) n.push_back(&s.scene().createObject(name, n.back()));
+    n.push_back(&s.scene().createObject("E", n[2]));
+    for (size_t i = 0; i < n.size(); ++i) n[i]->transform().setLocalPosition({0, 0, 1.0f + static_cast<float>(i)});
+
+    const auto& [reader, changes] = GetParam();
+    const tv::Transform& r = n[static_cast<size_t>(reader)]->transform();
+    unsigned before = r.version();
+    for (int c : changes) n[static_cast<size_t>(c)]->transform().rotate({0, 30, 0});
+    EXPECT_NE(r.version(), before);
+
+    // The same pose from the local values alone.
+    glm::mat4 expected(1.0f);
+    std::vector<tv::SceneObject*> chain;
+    for (tv::SceneObject* o = n[static_cast<size_t>(reader)]; o; o = o->parent()) chain.insert(chain.begin(), o);
+    for (tv::SceneObject* o : chain)
+        expected = expected * glm::translate(glm::mat4(1.0f), o->transform().localPosition()) *
+                   glm::mat4_cast(o->transform().localRotation());
+    expectNear(r.position(), glm::vec3(expected[3]), 1e-4f);
+    expectNear(r.forward(), glm::normalize(glm::vec3(expected[2])), 1e-4f);
+
+    // And the next change after this read still arrives.
+    before = r.version();
+    n[0]->transform().translate({1, 0, 0});
+    EXPECT_NE(r.version(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DirtyMarks,
+                         ::testing::Values(DirtyCase{3, {0}}, DirtyCase{3, {0, 0, 1}}, DirtyCase{3, {3, 0}},
+                                           DirtyCase{3, {1, 0, 2}}, DirtyCase{4, {2, 0}}, DirtyCase{4, {3, 1}},
+                                           DirtyCase{1, {0, 1, 0}}, DirtyCase{0, {0, 0}}));
 
 TEST(TransformTree, LookAtTurnsForwardOntoTheTarget) {
     tvtest::HeadlessScene s{tv::registerPlatformTypes};
