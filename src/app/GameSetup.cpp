@@ -90,6 +90,7 @@ tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
     // quality must not change under it because this machine happens to be slow.
     if (opts.fixedDt > 0 || !opts.replayFile.empty() || !opts.screenshot.empty())
         if (auto* rs = rt.get<tv::RenderSystem>()) rs->setAutoQuality(false);
+    rt.setScripted(opts.fixedDt > 0 || !opts.replayFile.empty());
 
     // --- outside services (platform/services): ad network, analytics, attribution, social,
     // crash reporter, device id, screen sleep. Settings from content/config.json, or --config

@@ -3,6 +3,7 @@
 #include "level/BlackScreenHandler.h"
 #include "level/ControlSetChooser.h"
 #include "level/FirstRunHint.h"
+#include "level/FirstRunTutorial.h"
 #include "level/GameManager.h"
 #include "level/JobBarLabel.h"
 #include "level/LevelManager.h"
@@ -21,6 +22,7 @@ void registerLevelTypes(tv::ReflectionRegistry& reg) {
     GameManager::registerType(reg);
     updateHand::registerType(reg);
     FirstRunHint::registerType(reg);
+    FirstRunTutorial::registerType(reg);
     BlackScreenHandler::registerType(reg);
     ControlSetChooser::registerType(reg);
     WatchDemo::registerType(reg);

@@ -3,6 +3,8 @@
 #include "machine/BucketAim.h"
 #include "machine/Cabin.h"
 #include "machine/CameraOrbitEx.h"
+#include "machine/SeeThrough.h"
+#include "machine/WorkView.h"
 #include "machine/CarControllerEX.h"
 #include "machine/FrontArrow.h"
 #include "machine/FrontBucket.h"
@@ -27,6 +29,8 @@ void registerMachineTypes(tv::ReflectionRegistry& reg) {
     editSteer::registerType(reg);
     Cabin::registerType(reg);
     CameraOrbitEx::registerType(reg);
+    WorkView::registerType(reg);
+    SeeThrough::registerType(reg);
     KeyPressPaused::registerType(reg);
     SteerKeys::registerType(reg);
     TwinLevers::registerType(reg);

@@ -11,8 +11,10 @@
 #include "level/GameManager.h"
 #include "level/Preferences.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "platform/input/TouchButton.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FirstUseHints.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/PanelToggle.h"
 #include "platform/ui/TabGroup.h"
@@ -109,6 +111,58 @@ TEST(ControlLabels, TheDigAndLoadPagesNameThePartsTheyMove) {
                  {"Dig/SwingLeft", "SWING\nLEFT"}, {"Dig/ExtendOut", "EXTEND\nOUT"}, {"Dig/SlideRight", "SLIDE\nRIGHT"},
                  {"Dig/LegLeftDown", "LEG L\nDOWN"}, {"Load/LoaderUp", "LOADER\nUP"}, {"Load/TiltDump", "TILT\nDUMP"}};
     for (const auto& c : cases) EXPECT_EQ(label(c.button), c.words) << c.button;
+}
+
+// The first hold of a control shows what it does and its keys, once: not on the next hold, not
+// for its partner (BOOM DOWN shares BOOM UP's hint), not in the next run; another part's
+// control shows its own. Holding works the same with or without the hint.
+TEST(ControlHints, TheFirstHoldOfEachPartShowsItsHintOnceForGood) {
+    tvtest::HeadlessScene s;
+    tv::UiSystem& ui = tv::UiSystem::install(s.rt());
+    s.load("content/scenes/Gameplay.json");
+    s.runSeconds(2.5);
+    s.get<tv::TabGroup>(kControls).Select(1);
+    const std::string controls = std::string(kControls) + "/";
+    auto hold = [&](const std::string& button, float seconds) {
+        ui.layout();
+        const glm::vec2 at = ui.screenToWindow(s.get<tv::UiRect>(controls + button).screenPoint({0.5f, 0.5f}));
+        ui.inject({tv::PointerPhase::Down, 3, at.x, at.y, 0});
+        s.runSeconds(seconds);
+        ui.inject({tv::PointerPhase::Up, 3, at.x, at.y, 0});
+        s.frame();
+    };
+    auto bar = [&] { return s.object(controls + "HintBar").activeInHierarchy(); };
+    auto words = [&] { return s.get<tv::UiText>(controls + "HintBar/Text").text; };
+    auto& hints = s.get<tv::FirstUseHints>(kControls);
+
+    EXPECT_FALSE(bar());
+    hold("Dig/BoomUp", 0.3f);
+    ASSERT_TRUE(bar());
+    EXPECT_NE(words().find("BOOM"), std::string::npos);
+    EXPECT_NE(words().find("T / G"), std::string::npos) << "names its keys";
+    s.runSeconds(hints.showSeconds);
+    EXPECT_FALSE(bar());
+
+    for (const char* again : {"Dig/BoomUp", "Dig/BoomDown"}) {
+        hold(again, 0.3f);
+        EXPECT_FALSE(bar()) << again;
+    }
+    hold("Dig/StickOut", 0.3f);
+    ASSERT_TRUE(bar());
+    EXPECT_NE(words().find("STICK"), std::string::npos);
+    EXPECT_EQ(s.prefs().getInt("Hint.BoomUp", 0), 1);
+
+    // Every hold button of the DIG and LOAD pages has a hint naming its part.
+    std::vector<tv::TouchButton*> all;
+    s.object(kControls).getComponentsInChildren<tv::TouchButton>(all, true);
+    for (tv::TouchButton* b : all) {
+        const std::string path = b->object().path();
+        if (path.find("/Dig/") == std::string::npos && path.find("/Load/") == std::string::npos) continue;
+        bool found = false;
+        for (const tv::UseHint& h : hints.hints)
+            for (const auto& hb : h.buttons) found = found || hb.get() == b;
+        EXPECT_TRUE(found) << path;
+    }
 }
 
 }  // namespace

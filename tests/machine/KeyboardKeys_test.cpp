@@ -10,6 +10,7 @@
 #include "level/GameManager.h"
 #include "machine/Cabin.h"
 #include "machine/CameraOrbitEx.h"
+#include "machine/WorkView.h"
 #include "machine/CarControllerEX.h"
 #include "machine/FrontArrow.h"
 #include "machine/FrontBucket.h"
@@ -139,6 +140,7 @@ std::map<std::string, Promise> promises() {
         {"Zoom out", {[](Game& g) { return g.orbit().distance; }, +1}},
         {"Hold the camera still", {[](Game& g) { return g.orbit().yawGain(); }, -1}},
         {"Camera follows / free", {[](Game& g) { return g.orbit().following() ? 1.0f : 0.0f; }, 0}},
+        {"Work view: watch the bucket", {[](Game& g) { return g.s.get<WorkView>("CameraRig").on() ? 1.0f : 0.0f; }, 0}},
         {"Pause, close a panel, back", {[](Game& g) { return g.s.object("Overlay/Pause").activeSelf() ? 1.0f : 0.0f; }, +1}},
         {"Show or hide these keys", {[](Game& g) { return g.s.object("Overlay/Keys").activeSelf() ? 1.0f : 0.0f; }, +1}},
     };

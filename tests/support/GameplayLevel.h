@@ -4,6 +4,7 @@
 #pragma once
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,10 +57,13 @@ struct GameplayLevel {
     int level;
     glm::vec3 root{0};
 
-    explicit GameplayLevel(int n) : level(n) {
+    // `before` writes more to the record before the scene loads (a player who has seen the
+    // tutorial, say).
+    explicit GameplayLevel(int n, const std::function<void(tv::PrefsStore&)>& before = {}) : level(n) {
         // Play never unlocks past 12.
         const LevelDemo start{.level = n, .unlocked = std::min(n, 12), .spawn = spawnOf(n)};
         start.seed(s.prefs());
+        if (before) before(s.prefs());
         tvtest::recordDemoIfAsked(s, start);
         s.load("content/scenes/Gameplay.json");
         s.frame();

@@ -107,6 +107,10 @@ public:
     void addInputDevice(InputDevice* device) { devices_.push_back(device); }
     void removeInputDevice(InputDevice* device);
     void setReplay(InputDevice* replay) { replay_ = replay; }
+    // A run that follows a script (a replay, a fixed frame time): guidance meant for a person
+    // at the controls stays off, so the run repeats what was recorded.
+    void setScripted(bool scripted) { scripted_ = scripted; }
+    bool scripted() const { return scripted_ || replay_ != nullptr; }
     void setInputRecorder(std::function<void(const InputFrame&)> recorder) { recorder_ = std::move(recorder); }
 
     // Game time, unscaled time, the fixed-step clock and its phase and the frame count start
@@ -181,6 +185,7 @@ private:
     std::vector<Component*> freed_;
     std::vector<InputDevice*> devices_;
     InputDevice* replay_ = nullptr;
+    bool scripted_ = false;
     std::function<void(const InputFrame&)> recorder_;
     bool componentsDirty_ = false;
     bool quitRequested_ = false;

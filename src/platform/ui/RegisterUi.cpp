@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeysOverlay.h"
 #include "platform/ui/ControlsLayout.h"
+#include "platform/ui/FirstUseHints.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/PointerEventTrigger.h"
 #include "platform/ui/ScreenMarker.h"
@@ -31,6 +32,7 @@ void registerUiTypes(ReflectionRegistry& reg) {
     UiImage::registerType(reg);
     UiText::registerType(reg);
     UiTextFile::registerType(reg);
+    FirstUseHints::registerType(reg);
     UiButton::registerType(reg);
     PointerEventTrigger::registerType(reg);
     SnapScrollView::registerType(reg);
