@@ -95,7 +95,7 @@ void BM_RenderSubmitBusiestLevel(benchmark::State& state) {
     s.prefs().setInt("level", static_cast<int>(state.range(0)));
     s.prefs().setInt("levelUnlock", 13);
     // Through the content folder, so TARVOLIN_CONTENT can point the same binary at other content.
-    if (auto r = s.rt().scenes().loadSceneNow(s.rt().contentPath("scenes/Gameplay.json")); !r) {
+    if (auto r = s.rt().scenes().loadSceneNow(s.rt().contentDir() + "/scenes/Gameplay.json"); !r) {
         state.SkipWithError(r.error().text().c_str());
         return;
     }

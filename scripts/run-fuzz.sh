@@ -3,21 +3,26 @@
 # for a bounded time: first its saved crash inputs (tests/fuzz_regressions/<name>/, each run
 # once), then fresh mutations from its seeds (fuzz/corpus/<name>/). Any crash, leak, sanitizer
 # report or timeout fails the script; new crash inputs land in build/fuzz/crashes/<name>/.
-#   FUZZ_SECONDS  seconds per target (default 25, at most 60)
+#   FUZZ_SECONDS  seconds per target (default: 240 s shared by the targets, 25 s each at most
+#                 and 10 at least, so CI's time stays bounded as targets are added; at most 60)
 #   FUZZ_TARGETS  names to run (default: every target found), e.g. "replay prefs"
 #   FUZZ_JOBS     build jobs (default: the machine's cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-seconds=${FUZZ_SECONDS:-25}
-if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then seconds=25; fi
+targets=${FUZZ_TARGETS:-$(for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done)}
+count=$(wc -w <<<"$targets")
+shared=$((240 / (count > 0 ? count : 1)))
+((shared <= 25)) || shared=25
+((shared >= 10)) || shared=10
+seconds=${FUZZ_SECONDS:-$shared}
+if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then seconds=$shared; fi
 ((seconds <= 60)) || seconds=60
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"${FUZZ_JOBS:-$(nproc)}"
 
-targets=${FUZZ_TARGETS:-$(for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done)}
 failed=()
 for name in $targets; do
   bin=build/fuzz/${name}_fuzz

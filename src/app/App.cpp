@@ -14,6 +14,7 @@
 #include "platform/core/BoundedRead.h"
 #include "level/DemoPlayback.h"
 #include "platform/core/Log.h"
+#include "platform/core/QuitSignals.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputRecording.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -108,6 +109,7 @@ std::optional<int> setUp(Run& run) {
         rt.setReplay(run.replay.get());
     }
 
+    tv::catchQuitSignals();  // before the window's SDL, which then leaves both signals to us
     auto setup = setUpGame(rt, opts);
     if (!setup) {
         std::fprintf(stderr, "tarvolin: %s\n", setup.error().text().c_str());
@@ -129,8 +131,7 @@ std::optional<int> setUp(Run& run) {
         std::fprintf(stderr, "tarvolin: %s\n", r.error().text().c_str());
         return 1;
     }
-    if (std::string notice = progressNoticeFor(run.prefs.get()); !notice.empty())
-        if (auto* screen = rt.get<tv::ScreenNotice>()) screen->show(notice);
+    if (std::string notice = progressNoticeFor(run.prefs.get()); !notice.empty()) tellPlayer(rt, notice);
     return std::nullopt;
 }
 
@@ -154,7 +155,7 @@ void loop(Run& run) {
         if (auto* demo = DemoPlayback::of(rt))
             if (auto demoDt = demo->frameTime()) dt = *demoDt;
         rt.frame(dt);
-        if (rt.quitRequested()) break;
+        if (rt.quitRequested() || tv::quitSignalled()) break;
         if (run.recorder && run.recorder->failed()) break;  // a recording with holes is no recording
         if (opts.headless && opts.frames < 0 && !run.replay) {
             // A headless run without --frames runs until the game quits; do not spin a core.

@@ -19,6 +19,7 @@
 #include "platform/services/ServiceConfig.h"
 #include "platform/services/WebLinks.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/SaveWatch.h"
 #include "platform/ui/ScreenNotice.h"
 #include "platform/ui/UiSystem.h"
 #include "level/DemoPlayback.h"
@@ -42,16 +43,27 @@ void qualitySteppedDown(tv::Runtime& rt, int level) {
     SettingControll::quality = level;
     tv::PlayerPrefs::setInt("Quality", level);
     tv::PlayerPrefs::save();
-    if (auto* notice = rt.get<tv::ScreenNotice>())
-        notice->show(std::string("Graphics set to ") + (level >= tv::kQualityMedium ? "MEDIUM" : "LOW") +
-                     " to keep the game smooth; Settings can raise it again.");
+    tellPlayer(rt, std::string("Graphics set to ") + (level >= tv::kQualityMedium ? "MEDIUM" : "LOW") +
+                       " to keep the game smooth; Settings can raise it again.");
+}
+
+void tellPlayer(tv::Runtime& rt, const std::string& message) {
+    tv::Log::info("on screen: " + message);
+    if (auto* notice = rt.get<tv::ScreenNotice>()) notice->show(message);
 }
 
 std::string progressNoticeFor(const tv::PrefsStore* store) {
     if (!store) return "";
     if (store->readOnly()) return "Your saved game is from a newer version of Tarvolin: progress is not saved this time.";
     if (!store->persistent()) return "Progress cannot be saved (the data folder cannot be written): it lasts until you quit.";
-    return "";
+    return store->recovered();
+}
+
+std::string saveNoticeFor(bool failing, const std::string& why) {
+    if (!failing) return "Progress saved again.";
+    const bool full = why.find("full") != std::string::npos;
+    return std::string("Progress could not be saved (") + (full ? "the disk is full" : "the save file cannot be written") +
+           "): the game keeps trying.";
 }
 
 tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
@@ -66,10 +78,14 @@ tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
     // crash reporter, device id, screen sleep. Settings from content/config.json, or --config
     // FILE; a bad file stops the run with its one error. Event files go to the data folder.
     // An ad's overlay is built with the UI. ---
-    const std::string configFile = opts.configFile.empty() ? rt.contentPath("config.json") : opts.configFile;
-    auto services = tv::loadServiceConfig(configFile);
+    // --config is the player's own choice of file; the shipped one is held to content/.
+    auto configFile = opts.configFile.empty() ? rt.contentFile("config.json") : tv::Result<std::string>(opts.configFile);
+    if (!configFile) return tv::fail(configFile.error().text());
+    auto services = tv::loadServiceConfig(*configFile);
     if (!services) return tv::fail(services.error().text());
     rt.add(std::make_unique<tv::OutsideServices>(rt, std::move(*services), rt.dataDir()));
+    // A save that fails is said on screen and retried until it reaches the disk.
+    tv::SaveWatch::install(rt, [&rt](bool failing, const std::string& why) { tellPlayer(rt, saveNoticeFor(failing, why)); });
     // Web links and reminders are added here, at set-up; components only look them up.
     tv::WebLinks::install(rt);
     tv::LocalNotifications::install(rt);

@@ -22,7 +22,12 @@ void addGameSubsystems(tv::Runtime& rt);
 void qualitySteppedDown(tv::Runtime& rt, int level);
 // What to tell the player on screen about this store: its progress is not being saved (the
 // data folder cannot be written, or the data is a newer version's), or "" when all is well.
+// Also what was recovered when a damaged save was opened.
 std::string progressNoticeFor(const tv::PrefsStore* store);
+// Shows `message` on the player's notice strip and logs it ("on screen: ...").
+void tellPlayer(tv::Runtime& rt, const std::string& message);
+// What to tell the player when saving starts failing (with the store's reason) or works again.
+std::string saveNoticeFor(bool failing, const std::string& why);
 // The scene a run starts with when --scene is not given.
 std::string firstSceneName(tv::Runtime& rt, const AppOptions& opts);
 // After the last frame: screenshot and the like. Returns the exit code.

@@ -46,7 +46,8 @@ void DemoPlayback::setDemonstrating(bool on) {
 
 bool DemoPlayback::watch(int level, const std::string& scene) {
     if (busy()) return false;
-    auto demo = LevelDemo::load(rt_.contentPath(LevelDemo::fileFor(level)));
+    auto path = rt_.contentFile(LevelDemo::fileFor(level));
+    auto demo = path ? LevelDemo::load(*path) : tv::Result<LevelDemo>(path.error());
     if (!demo) {
         tv::Log::warning("no demo to watch: " + demo.error().text());
         return false;

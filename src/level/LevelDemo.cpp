@@ -1,13 +1,14 @@
 #include "level/LevelDemo.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedRead.h"
 #include "platform/input/InputRecording.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/scene/JsonReader.h"
 
 using json = nlohmann::json;
 
@@ -16,6 +17,28 @@ std::string LevelDemo::fileFor(int level) {
     std::snprintf(name, sizeof name, "demos/level%02d.jsonl", level);
     return name;
 }
+
+namespace {
+
+// The first line's fields, each checked for its type before it is read.
+tv::Result<LevelDemo> parseHeader(const json& j) {
+    const std::string expected = "expected the demo's header {\"demo\": {\"level\", \"spawn\", ...}}";
+    auto it = j.find("demo");
+    if (it == j.end() || !it->is_object()) return tv::fail(expected);
+    const json& h = *it;
+    LevelDemo d;
+    if (!h.contains("level") || !h["level"].is_number_integer() || !tv::numberAsInt(h["level"], d.level)) return tv::fail(expected);
+    if (!h.contains("spawn") || !h["spawn"].is_array() || h["spawn"].size() != 3) return tv::fail(expected);
+    for (int i = 0; i < 3; ++i)
+        if (!tv::numberAsFloat(h["spawn"][i], d.spawn[i])) return tv::fail("demo.spawn: expected 3 numbers");
+    d.unlocked = d.level;
+    if (h.contains("unlocked") && (!h["unlocked"].is_number_integer() || !tv::numberAsInt(h["unlocked"], d.unlocked)))
+        return tv::fail("demo.unlocked: expected a level number");
+    if (h.contains("heading") && !tv::numberAsFloat(h["heading"], d.heading)) return tv::fail("demo.heading: expected a number");
+    return d;
+}
+
+}  // namespace
 
 tv::Result<LevelDemo> LevelDemo::parse(const std::string& text, const std::string& label) {
     LevelDemo d;
@@ -28,26 +51,24 @@ tv::Result<LevelDemo> LevelDemo::parse(const std::string& text, const std::strin
         ++number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const std::string where = label + ":" + std::to_string(number) + ": ";
-        json j = json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) return tv::fail(where + "not a JSON line");
+        json j;
+        tv::JsonFault fault;
+        if (!tv::parseJson(line, j, fault) || !j.is_object()) return tv::fail(where + "not a JSON line");
         if (!header) {
-            const json& h = j.value("demo", json());
-            if (!h.is_object() || !h.contains("level") || !h["level"].is_number_integer() || !h.contains("spawn") ||
-                !h["spawn"].is_array() || h["spawn"].size() != 3)
-                return tv::fail(where + "expected the demo's header {\"demo\": {\"level\", \"spawn\", ...}}");
-            for (const auto& v : h["spawn"])
-                if (!v.is_number()) return tv::fail(where + "demo.spawn: expected 3 numbers");
-            d.level = h["level"].get<int>();
-            d.unlocked = h.value("unlocked", d.level);
-            d.spawn = {h["spawn"][0].get<float>(), h["spawn"][1].get<float>(), h["spawn"][2].get<float>()};
-            d.heading = h.value("heading", 0.0f);
+            auto h = parseHeader(j);
+            if (!h) return tv::fail(where + h.error().text());
+            d.level = h->level;
+            d.unlocked = h->unlocked;
+            d.spawn = h->spawn;
+            d.heading = h->heading;
             header = true;
             continue;
         }
-        if (!j.contains("dt") || !j["dt"].is_number() || j["dt"].get<float>() <= 0)
+        float dt = 0;
+        if (!j.contains("dt") || !tv::numberAsFloat(j["dt"], dt) || !(dt > 0))
             return tv::fail(where + "dt: expected a frame time above 0");
         if (auto f = tv::inputFrameFromJson(j); !f) return tv::fail(where + f.error().text());
-        d.dts.push_back(j["dt"].get<float>());
+        d.dts.push_back(dt);
         frames << line << "\n";
     }
     if (!header) return tv::fail(label + ": empty demo");
@@ -56,11 +77,9 @@ tv::Result<LevelDemo> LevelDemo::parse(const std::string& text, const std::strin
 }
 
 tv::Result<LevelDemo> LevelDemo::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return tv::fail(path + ": cannot open");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path);
+    auto text = tv::readBoundedFile(path);
+    if (!text) return text.error();
+    return parse(*text, path);
 }
 
 void LevelDemo::seed(tv::PrefsStore& p) const {

@@ -27,10 +27,20 @@ void LevelManager::start() {
     } else {
         curLevel = record.Level();
     }
+    const int count = static_cast<int>(Levels.size());
+    if (count > 0 && (curLevel < 1 || curLevel > count)) {
+        // A damaged or foreign record: play the nearest real level rather than an empty site,
+        // and keep the record in step so completion and the picker agree.
+        const int nearest = curLevel < 1 ? 1 : count;
+        tv::Log::warning(object().path() + " LevelManager: stored level " + std::to_string(curLevel) + " is outside 1-" +
+                         std::to_string(count) + "; playing level " + std::to_string(nearest));
+        curLevel = nearest;
+        record.Level(nearest);
+    }
     const int played = curLevel;
     runtime().addStateEntry("level", [played] { return nlohmann::json(played); });
-    // A damaged record or a short list would index past the roots: say so once, activate nothing.
-    if (curLevel < 1 || curLevel > static_cast<int>(Levels.size())) {
+    // A list without roots (a test scene) has nothing to activate: say so once.
+    if (curLevel < 1 || curLevel > count) {
         tv::Log::error(object().path() + " LevelManager: no level root for level " + std::to_string(curLevel) +
                        " (Levels has " + std::to_string(Levels.size()) + ")");
         return;

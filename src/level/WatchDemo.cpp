@@ -20,7 +20,8 @@ void WatchDemo::registerType(tv::ReflectionRegistry& reg) {
 void WatchDemo::start() {
     if (tv::SceneObject* b = button.get()) {
         std::error_code ec;
-        b->setActive(std::filesystem::exists(runtime().contentPath(LevelDemo::fileFor(Preferences::Instance().Level())), ec));
+        auto demo = runtime().contentFile(LevelDemo::fileFor(Preferences::Instance().Level()));
+        b->setActive(demo && std::filesystem::is_regular_file(*demo, ec));
     }
     update();
 }

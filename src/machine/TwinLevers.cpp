@@ -30,7 +30,9 @@ int TwinLevers::storedMode() {
 bool TwinLevers::loadPatterns() {
     if (loaded_) return !patterns_.empty();
     loaded_ = true;
-    auto p = tv::loadStickPatterns(runtime().contentPath(patternsFile));
+    // A prefab field: the same confinement to content/ as every other content read.
+    auto path = runtime().contentFile(patternsFile);
+    auto p = path ? tv::loadStickPatterns(*path) : tv::Result<tv::StickPatterns>(path.error());
     if (!p) {
         tv::Log::error(object().path() + " TwinLevers: " + p.error().text());
         return false;

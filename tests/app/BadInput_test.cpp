@@ -3,6 +3,7 @@
 // saved progress in the data folder is untouched.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,57 +14,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BinaryRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const std::string& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
+using tvtest::occurrences;
+using tvtest::readFile;
+using tvtest::RunResult;
+using tvtest::runBinary;
+using tvtest::storedInt;
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
     for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
     return s;
-}
-
-// The stored int under key, or -1; and whether the file passes its integrity check.
-int storedInt(const std::string& db, const char* key, bool& intact) {
-    sqlite3* c = nullptr;
-    int value = -1;
-    intact = false;
-    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            intact = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
-        sqlite3_finalize(s);
-        if (sqlite3_prepare_v2(c, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-            if (sqlite3_step(s) == SQLITE_ROW) value = sqlite3_column_int(s, 0);
-        }
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(c);
-    return value;
-}
-
-struct RunResult {
-    int code = -1;
-    std::string err;
-};
-
-RunResult runBinary(const std::string& args, const std::string& errFile) {
-    std::string cmd = std::string(TARVOLIN_BINARY) + " " + args + " >/dev/null 2>" + errFile + " </dev/null";
-    int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(errFile)};
 }
 
 struct BadFileCase {
@@ -82,6 +47,7 @@ struct BadFileTest : ::testing::TestWithParam<BadFileCase> {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         fs::create_directory(dir + "/folder.json");
+        ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
         std::ofstream(dir + "/huge.json").close();
         fs::resize_file(dir + "/huge.json", (8u << 20) + 1);  // sparse: no disk space taken
         // Progress to keep: level 5 chosen and saved.
@@ -112,13 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "tarvolin: --dump-state: cannot write /dev/full: No space left on device"},
         BadFileCase{"replayFolder", "--headless --frames 2 --replay @", 2, "tarvolin: --replay: @: is a folder, not a file"},
         BadFileCase{"replayEndless", "--headless --frames 2 --replay /dev/zero", 2,
-                    "tarvolin: --replay: /dev/zero: larger than 8 MB; not read"},
+                    "tarvolin: --replay: /dev/zero: not a regular file"},
+        BadFileCase{"replayFifo", "--headless --frames 2 --replay @/fifo", 2, "tarvolin: --replay: @/fifo: not a regular file"},
         BadFileCase{"replayHuge", "--headless --frames 2 --replay @/huge.json", 2,
                     "tarvolin: --replay: @/huge.json: larger than 8 MB; not read"},
         BadFileCase{"configFolder", "--headless --frames 2 --config @/folder.json", 1,
                     "tarvolin: @/folder.json: is a folder, not a file"},
         BadFileCase{"configEndless", "--headless --frames 2 --config /dev/zero", 1,
-                    "tarvolin: /dev/zero: larger than 8 MB; not read"},
+                    "tarvolin: /dev/zero: not a regular file"},
+        // Opening a FIFO with no writer used to wait forever.
+        BadFileCase{"configFifo", "--headless --frames 2 --config @/fifo", 1, "tarvolin: @/fifo: not a regular file"},
         BadFileCase{"sceneFolder", "--headless --frames 2 --scene @/folder.json", 1,
                     "tarvolin: --scene: @/folder.json: is a folder, not a file"},
         BadFileCase{"sceneDevice", "--headless --frames 2 --scene /dev/zero", 1,

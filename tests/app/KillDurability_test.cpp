@@ -1,5 +1,7 @@
 // The real binary on one data folder, killed with SIGKILL at random moments: the store must
-// pass its integrity check every time and hold the last progress that was on disk.
+// pass its integrity check every time and hold the last progress that was on disk, and its
+// last-good copy (written after every commit, so some kills land inside it) must be whole
+// and hold the new level or the one before.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,13 +11,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "BinaryRun.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +34,7 @@ struct StoreState {
 StoreState readStore(const std::string& db) {
     StoreState st;
     sqlite3* c = nullptr;
-    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(c, 2000);
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(c, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
@@ -48,19 +52,8 @@ StoreState readStore(const std::string& db) {
 }
 
 pid_t startGame(const std::string& data, int level) {
-    std::vector<std::string> args{TARVOLIN_BINARY, "--headless", "--frames", "1000000", "--fixed-dt", "0.02",
-                                  "--level", std::to_string(level), "--data-dir", data};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&quiet);
-    return pid;
+    return tvtest::startBinary({"--headless", "--frames", "1000000", "--fixed-dt", "0.02", "--level", std::to_string(level),
+                                "--data-dir", data});
 }
 
 TEST(KillDurability, EveryKilledRunLeavesAnIntactStoreWithItsLastFlushedLevel) {
@@ -70,7 +63,8 @@ TEST(KillDurability, EveryKilledRunLeavesAnIntactStoreWithItsLastFlushedLevel) {
     std::mt19937 random(20261224);  // fixed: a failure repeats with the same kill moments
     constexpr int kRuns = 16;
     int lastOnDisk = -1;  // the level the previous run is known to have flushed
-    int confirmedKills = 0;
+    int confirmedKills = 0, killedInCopy = 0;
+    std::set<int> everOnDisk;
     for (int run = 0; run < kRuns; ++run) {
         const int level = run % 13 + 1;
         pid_t pid = startGame(data, level);
@@ -91,6 +85,7 @@ TEST(KillDurability, EveryKilledRunLeavesAnIntactStoreWithItsLastFlushedLevel) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
 
         StoreState st = readStore(db);
+        everOnDisk.insert(st.level);
         if (run == 0 && !st.opened) continue;  // killed before the first file was made
         ASSERT_TRUE(st.opened) << "run " << run;
         EXPECT_TRUE(st.intact) << "run " << run;
@@ -102,9 +97,19 @@ TEST(KillDurability, EveryKilledRunLeavesAnIntactStoreWithItsLastFlushedLevel) {
             // Killed before or after its own save: the old or the new level, nothing else.
             EXPECT_TRUE(st.level == level || st.level == lastOnDisk) << "run " << run << ": level " << st.level;
         }
+        // The copy is read as the game reads it: the file alone, never its own journal.
+        const StoreState copy = readStore("file:" + db + ".last-good?immutable=1");
+        if (fs::exists(db + ".last-good")) {
+            EXPECT_TRUE(copy.opened && copy.intact) << "run " << run << ": the last-good copy is damaged";
+            // A copy cut short leaves the one before, so it may lag several runs; it never
+            // holds a level that was not on disk.
+            EXPECT_TRUE(everOnDisk.count(copy.level)) << "run " << run << ": copy holds " << copy.level;
+        }
+        killedInCopy += fs::exists(db + ".last-good.tmp");
         if (st.level > 0) lastOnDisk = st.level;
     }
     EXPECT_EQ(confirmedKills, kRuns / 2);
+    std::printf("kills: %d, inside the last-good copy: %d\n", kRuns, killedInCopy);
     // No kill ever left a file the next start took for damaged and moved aside.
     EXPECT_FALSE(fs::exists(db + ".damaged-1"));
     fs::remove_all(pattern);

@@ -2,6 +2,7 @@
 // device with the frame times it was recorded with, still wins its level: a change to a
 // level (or to the machine) that breaks its demo fails here.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/input/InputRecording.h"
 #include "level/Preferences.h"
 #include "support/HeadlessScene.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -64,6 +66,45 @@ TEST(LevelDemo, ADamagedDemoNamesItsLine) {
     ASSERT_TRUE(ok) << ok.error().text();
     EXPECT_EQ(ok->dts, std::vector<float>{0.02f});
     EXPECT_EQ(ok->spawn, glm::vec3(1, 2, 3));
+}
+
+// A header field of the wrong type (or out of range) is the demo's one error, never an
+// exception out of the briefing's WATCH button.
+struct BadHeader {
+    const char* name;
+    const char* header;
+    const char* error;
+};
+class DemoHeader : public ::testing::TestWithParam<BadHeader> {};
+
+TEST_P(DemoHeader, IsOneErrorNamingTheField) {
+    const BadHeader& c = GetParam();
+    const std::string text = std::string("{\"demo\": ") + c.header + "}\n{\"frame\": 0, \"dt\": 0.02, \"keys\": []}\n";
+    tv::Result<LevelDemo> demo = tv::fail("not parsed");
+    ASSERT_NO_THROW(demo = LevelDemo::parse(text, "d.jsonl"));
+    ASSERT_FALSE(demo) << c.name;
+    EXPECT_EQ(demo.error().text(), std::string("d.jsonl:1: ") + c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, DemoHeader,
+    ::testing::Values(
+        BadHeader{"headingText", R"({"level": 2, "spawn": [1, 2, 3], "heading": "x"})", "demo.heading: expected a number"},
+        BadHeader{"unlockedText", R"({"level": 2, "spawn": [1, 2, 3], "unlocked": "all"})", "demo.unlocked: expected a level number"},
+        BadHeader{"spawnHuge", R"({"level": 2, "spawn": [1, 1e300, 3]})", "demo.spawn: expected 3 numbers"},
+        BadHeader{"levelHuge", R"({"level": 99999999999, "spawn": [1, 2, 3]})",
+                  "expected the demo's header {\"demo\": {\"level\", \"spawn\", ...}}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelDemo, AFolderOrAFifoIsNotADemo) {
+    tvtest::TempDir dir{"demo"};
+    std::filesystem::create_directory(dir.path + "/folder.jsonl");
+    ASSERT_EQ(mkfifo((dir.path + "/fifo.jsonl").c_str(), 0600), 0);
+    for (const char* name : {"/folder.jsonl", "/fifo.jsonl"}) {
+        tv::Result<LevelDemo> demo = tv::fail("not loaded");
+        ASSERT_NO_THROW(demo = LevelDemo::load(dir.path + name));
+        EXPECT_FALSE(demo) << name;
+    }
 }
 
 }  // namespace

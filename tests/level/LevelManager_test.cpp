@@ -44,12 +44,18 @@ TEST(LevelManager, TestSwitchPlaysAndStoresTestLevelNum) {
     EXPECT_EQ(s.prefs().getInt("level"), 4);
 }
 
-TEST(LevelManager, AStoredLevelWithoutARootActivatesNothingAndSaysSo) {
-    for (int level : {0, 14, 99}) {
+// A damaged or foreign record plays the nearest real level, not an empty site, and the
+// record follows so completion and the picker agree with what is on screen.
+TEST(LevelManager, AStoredLevelOutsideTheListPlaysTheNearestAndSaysSo) {
+    for (auto [stored, nearest] : {std::pair{0, 1}, {-5, 1}, {14, 13}, {99, 13}}) {
         tv::Log::clear();
-        LevelFlowScene f(playing(level));
-        EXPECT_EQ(activeRoots(f), 0) << level;
-        EXPECT_TRUE(tv::Log::contains("no level root for level " + std::to_string(level))) << level;
+        LevelFlowScene f(playing(stored));
+        EXPECT_EQ(activeRoots(f), 1) << stored;
+        EXPECT_TRUE(f.active(root(nearest))) << stored;
+        EXPECT_EQ(Preferences::Instance().Level(), nearest) << stored;
+        EXPECT_EQ(f.s.prefs().getInt("level"), nearest) << stored;
+        EXPECT_EQ(tv::Log::count("stored level " + std::to_string(stored) + " is outside 1-13; playing level " +
+                                 std::to_string(nearest)), 1u) << stored;
     }
 }
 

@@ -128,7 +128,7 @@ TEST_P(WatchAfterPlay, TheDemoWinsItsLevelThroughTheWatchButton) {
     w.s().runSeconds(2.5);
     DemoPlayback* demo = pressWatch(w);
     ASSERT_NE(demo, nullptr);
-    auto file = LevelDemo::load(w.rt().contentPath(LevelDemo::fileFor(level)));
+    auto file = LevelDemo::load(*w.rt().contentFile(LevelDemo::fileFor(level)));
     ASSERT_TRUE(file) << file.error().text();
     const std::string done = "Level" + std::to_string(level);
     bool won = false;

@@ -10,6 +10,7 @@
 
 #include "machine/RearArron.h"
 #include "machine/TwinLevers.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/GamepadControls.h"
 #include "platform/input/Input.h"
@@ -207,6 +208,16 @@ TEST(TwinLevers, ChosenOnEitherSettingsScreenAndKeptForTheNextLoad) {
     ASSERT_TRUE(w.tap(play + "Off"));
     w.s().frame();
     EXPECT_FALSE(w.s().object(sticks + "LeftLever").activeInHierarchy());
+}
+
+// The patterns file is a designer field like any other path: it cannot lead out of content/.
+TEST(TwinLevers, APatternsFileOutsideContentIsRefusedWithOneLine) {
+    tv::Log::clear();
+    tvtest::HeadlessScene s{tvtest::HeadlessScene::Json{
+        R"({"objects": [{"name": "Levers", "components": [{"type": "TwinLevers", "patternsFile": "../../etc/passwd"}]}]})"}};
+    s.frame();
+    EXPECT_EQ(tv::Log::count("Levers TwinLevers: '../../etc/passwd' is not a file inside content/"), 1u);
+    EXPECT_FALSE(tv::Log::contains("root:"));
 }
 
 }  // namespace

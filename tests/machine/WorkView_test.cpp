@@ -12,6 +12,8 @@
 #include "machine/SeeThrough.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/ScreenMarker.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/TabGroup.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
@@ -98,6 +100,40 @@ TEST(WorkView, PLooksAtTheRearBucketOverTheArmAndOffThePlayerGetsTheOrbitBack) {
     l.s.frame();
     EXPECT_NEAR(glm::distance(l.s.object("CameraRig").transform().position(), l.at("Machine/CameraTarget")),
                 l.s.get<CameraOrbitEx>("CameraRig").distance, 0.5f);
+}
+
+// In the work view the level's markers are in the middle of the picture; none sits on the
+// bucket or on its readout, even one whose target lies right behind the bucket.
+TEST(WorkView, NoMarkerSitsOnTheBucketOrItsReadout) {
+    Level1 l;
+    auto& ui = *tv::UiSystem::of(l.s.rt());
+    ui.setScreenSize({1920, 1080});
+    l.selectPage(1);
+    l.press(kP);
+    ewtest::MachineBot bot(l.s);
+    // Hold an arm control so the readout shows, and put the job's markers up.
+    bot.reach(l.at(kRearInside) + glm::vec3(0, -0.6f, 0), [] { return false; }, 0.5f);
+    l.s.get<tv::ScreenMarker>("Levels/Level01/Job/DumpSite/Marker").Show();
+    l.s.get<tv::ScreenMarker>("Levels/Level01/Target").Show();
+    l.s.runSeconds(1.2);
+    // The worst case: a target right behind the bucket, as when the bucket is over the pad.
+    auto& dump = l.s.get<tv::ScreenMarker>("Levels/Level01/Job/DumpSite/Marker");
+    dump.transform().setPosition(l.at(kRearInside) - dump.offset);
+    l.s.frame();
+    ui.buildOverlay();
+    const glm::vec3 bucket = l.camera().worldToScreenPoint(l.at(kRearInside), glm::vec2(ui.screenSize()));
+    const glm::vec2 b{bucket.x, 1080 - bucket.y};  // markers use a bottom-left origin
+    for (const char* path : {"Levels/Level01/Job/DumpSite/Marker", "Levels/Level01/Target"}) {
+        const tv::MarkerPlacement& pl = l.s.get<tv::ScreenMarker>(path).placement();
+        const bool onBucket = b.x > pl.boundsMin.x && b.x < pl.boundsMax.x && b.y > pl.boundsMin.y && b.y < pl.boundsMax.y;
+        EXPECT_FALSE(onBucket) << path;
+        auto* panel = l.s.object("Site/BucketAim/Readout/Panel").getComponent<tv::UiRect>();
+        if (l.s.object("Site/BucketAim/Readout/Panel").activeInHierarchy()) {
+            const glm::vec2 lo = panel->screenPoint({0, 0}), hi = panel->screenPoint({1, 1});
+            const bool overReadout = pl.boundsMin.x < hi.x && lo.x < pl.boundsMax.x && pl.boundsMin.y < hi.y && lo.y < pl.boundsMax.y;
+            EXPECT_FALSE(overReadout) << path;
+        }
+    }
 }
 
 TEST(WorkView, TheLoadPageLooksOverTheLoaderAtItsBucket) {

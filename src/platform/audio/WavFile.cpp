@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/BoundedRead.h"
+
 namespace tv {
 namespace {
 
@@ -101,11 +103,9 @@ std::vector<uint8_t> encodeWav(const PcmData& pcm) {
 }
 
 Result<PcmData> readWavFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("file not found");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fail("read error");
-    return decodeWav(bytes);
+    auto text = readBoundedFile(path, kMaxWavFileBytes);
+    if (!text) return fail(withoutPath(text.error().text(), path));
+    return decodeWav(std::vector<uint8_t>(text->begin(), text->end()));
 }
 
 Result<void> writeWavFile(const std::string& path, const PcmData& pcm) {

@@ -23,6 +23,9 @@ struct PcmData {
 Result<PcmData> decodeWav(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> encodeWav(const PcmData& pcm);
 
+// A minute of 48 kHz stereo is 11 MB; our longest sound is a few seconds.
+constexpr size_t kMaxWavFileBytes = 64u << 20;
+// Errors leave out the path (the caller names the sound): "cannot open: No such file or directory".
 Result<PcmData> readWavFile(const std::string& path);
 Result<void> writeWavFile(const std::string& path, const PcmData& pcm);
 

@@ -15,16 +15,27 @@ std::string byteSizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+std::string withoutPath(const std::string& error, const std::string& path) {
+    const std::string prefix = path + ": ";
+    return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+}
+
 Result<std::string> readBoundedFile(const std::string& path, std::size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO for reading otherwise waits for a writer, forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return fail(path + ": cannot open: " + std::strerror(errno));
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        int err = errno;
         ::close(fd);
-        return fail(path + ": is a folder, not a file");
+        return fail(path + ": cannot read: " + std::strerror(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(path + (S_ISDIR(st.st_mode) ? ": is a folder, not a file" : ": not a regular file"));
     }
     const std::string tooBig = path + ": larger than " + byteSizeText(maxBytes) + "; not read";
-    if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         ::close(fd);
         return fail(tooBig);
     }
@@ -39,7 +50,7 @@ Result<std::string> readBoundedFile(const std::string& path, std::size_t maxByte
             return fail(path + ": cannot read: " + std::strerror(err));
         }
         if (n == 0) break;
-        // A device or pipe has no size to check first: stop once past the cap.
+        // A file that grows while it is read is held to the cap too.
         if (text.size() + static_cast<std::size_t>(n) > maxBytes) {
             ::close(fd);
             return fail(tooBig);

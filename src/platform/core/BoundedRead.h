@@ -1,7 +1,8 @@
-// core/BoundedRead.h — reads a whole file the player or a tool names (--config, --replay,
-// the data folder's small files) into memory, at most a cap. A folder, a read error or more
-// bytes than the cap is one message naming the file: an endless device or a huge file must
-// not grow memory without bound. Reads devices and pipes too, up to the cap.
+// core/BoundedRead.h — the one way the game reads a whole file into memory (content files,
+// --config, --replay, the data folder's small files), at most a cap. Only a regular file is
+// read: a folder, a FIFO or a device is one message naming the file, and opening never waits
+// for a writer (a FIFO as keyboard.json must not hang the game at start). A read error or more
+// bytes than the cap is one message too: a huge file must not grow memory without bound.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -15,6 +16,9 @@ constexpr std::size_t kMaxReadBytes = 8u << 20;
 
 // Errors read "<path>: <what>", e.g. "x.json: is a folder, not a file".
 Result<std::string> readBoundedFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+// A readBoundedFile error without its leading "<path>: ", for callers that name the file
+// their own way ("cannot open: No such file or directory").
+std::string withoutPath(const std::string& error, const std::string& path);
 // "8 MB" for kMaxReadBytes; for messages.
 std::string byteSizeText(std::size_t bytes);
 

@@ -48,4 +48,20 @@ void Log::setEcho(bool toStderr) {
     echo_ = toStderr;
 }
 
+std::string Log::printable(std::string_view text, size_t maxBytes) {
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text.substr(0, maxBytes)) {
+        if (c < 0x20 || c >= 0x7f || c == '\\' || c == '\'') {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > maxBytes) out += "...";
+    return out;
+}
+
 }  // namespace tv

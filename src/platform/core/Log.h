@@ -25,6 +25,9 @@ public:
     static size_t count(std::string_view text);   // kept lines containing text
     static void clear();
     static void setEcho(bool toStderr);  // tests silence stderr
+    // Text from a file as it may go into a line: control and non-ASCII bytes, the backslash
+    // and the quote as \xNN, cut to maxBytes with "..." (a file cannot forge or flood lines).
+    static std::string printable(std::string_view text, size_t maxBytes = 64);
 
     static constexpr size_t kCapacity = 2000;
 

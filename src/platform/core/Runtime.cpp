@@ -58,7 +58,6 @@ Runtime::~Runtime() {
     subsystems_.clear();
 }
 
-std::string Runtime::contentPath(const std::string& relative) const { return contentDir_ + "/" + relative; }
 
 Result<std::string> Runtime::contentFile(const std::string& relative) const { return confineToContent(contentDir_, relative); }
 

@@ -52,8 +52,8 @@ public:
     const RuntimeDesc& desc() const { return desc_; }
     bool headless() const { return desc_.headless; }
     const std::string& contentDir() const { return contentDir_; }
-    std::string contentPath(const std::string& relative) const;
-    // The same, after following links, refused when it lands outside the content folder.
+    // Where a content-relative file really is, after following links; refused (one message
+    // naming it) when it lands outside the content folder. Every content read goes through it.
     Result<std::string> contentFile(const std::string& relative) const;
     const std::string& dataDir() const { return desc_.dataDir; }
 

@@ -25,6 +25,7 @@ enum class SubsystemSlot {
     Services,       // preRender: the ad network's timers and overlay, analytics, attribution
     WebLinks,       // no hook: opens validated https pages when asked
     Notifications,  // preRender: reminders that fall due
+    Saves,          // preRender: a failed save is retried on a timer; its status goes to the player
     Notice,         // preRender: the player's one-line notice strip times out
 };
 

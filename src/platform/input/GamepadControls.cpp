@@ -1,7 +1,6 @@
 #include "platform/input/GamepadControls.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +9,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyboardMap.h"
+#include "platform/scene/JsonReader.h"
 
 namespace tv {
 
@@ -129,11 +129,9 @@ Result<GamepadMap> GamepadMap::parse(const json& doc) {
 }
 
 Result<GamepadMap> GamepadMap::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return fail(path + ": cannot open");
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return fail(path + ": not valid JSON");
-    auto m = parse(doc);
+    auto doc = readJsonFile(path, path);
+    if (!doc) return doc.error();
+    auto m = parse(*doc);
     if (!m) return fail(path + ": " + m.error().text());
     return m;
 }
@@ -143,7 +141,8 @@ GamepadControls* GamepadControls::of(Runtime& runtime) { return runtime.get<Game
 GamepadControls& GamepadControls::install(Runtime& runtime) {
     if (GamepadControls* g = of(runtime)) return *g;
     GamepadControls& g = runtime.install(std::make_unique<GamepadControls>());
-    if (auto m = GamepadMap::load(runtime.contentPath(kMapFile)); m)
+    auto path = runtime.contentFile(kMapFile);
+    if (auto m = path ? GamepadMap::load(*path) : Result<GamepadMap>(path.error()); m)
         g.setMap(std::move(*m));
     else
         Log::error("gamepad map " + m.error().text() + "; a game controller drives nothing");

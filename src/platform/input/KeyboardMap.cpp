@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/input/Input.h"
+#include "platform/scene/JsonReader.h"
 
 namespace tv {
 
@@ -185,11 +185,9 @@ Result<KeyboardMap> KeyboardMap::parse(const nlohmann::json& doc) {
 }
 
 Result<KeyboardMap> KeyboardMap::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return fail(path + ": cannot open");
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return fail(path + ": not valid JSON");
-    auto map = parse(doc);
+    auto doc = readJsonFile(path, path);
+    if (!doc) return doc.error();
+    auto map = parse(*doc);
     if (!map) return fail(path + ": " + map.error().text());
     return map;
 }

@@ -1,11 +1,11 @@
 #include "platform/input/StickChords.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/input/Input.h"
 #include "platform/input/KeyboardMap.h"
+#include "platform/scene/JsonReader.h"
 
 namespace tv {
 
@@ -80,11 +80,9 @@ Result<StickPatterns> parseStickPatterns(const nlohmann::json& doc) {
 }
 
 Result<StickPatterns> loadStickPatterns(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return fail(path + ": cannot open");
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return fail(path + ": not valid JSON");
-    auto p = parseStickPatterns(doc);
+    auto doc = readJsonFile(path, path);
+    if (!doc) return doc.error();
+    auto p = parseStickPatterns(*doc);
     if (!p) return fail(path + ": " + p.error().text());
     return p;
 }

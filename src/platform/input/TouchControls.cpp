@@ -19,7 +19,8 @@ TouchControls* TouchControls::of(Runtime& runtime) { return runtime.get<TouchCon
 TouchControls& TouchControls::install(Runtime& runtime) {
     if (TouchControls* t = of(runtime)) return *t;
     TouchControls& t = runtime.install(std::make_unique<TouchControls>(runtime));
-    if (auto r = t.loadKeyboardMap(runtime.contentPath(kKeyboardMapFile)); !r)
+    auto path = runtime.contentFile(kKeyboardMapFile);
+    if (auto r = path ? t.loadKeyboardMap(*path) : Result<void>(path.error()); !r)
         Log::error("keyboard map " + r.error().text() + "; keys drive no axes");
     for (TouchControl* c : runtime.scene().findObjectsOfType<TouchControl>())
         if (auto* owner = dynamic_cast<Component*>(c); owner && owner->isActiveAndEnabled()) t.controls_.push_back({owner, c});

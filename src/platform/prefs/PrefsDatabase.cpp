@@ -11,10 +11,17 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/DataFiles.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PrefsRecovery.h"
+#include "platform/prefs/PrefsRows.h"
 
 namespace tv {
 namespace {
+
+using prefs::BadRow;
+using prefs::columnText;
+using prefs::readValue;
 
 namespace fs = std::filesystem;
 
@@ -24,8 +31,10 @@ constexpr int kSchemaVersion = 1;
 constexpr const char* kCreateTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
-// Files SQLite keeps beside the database; a stale -wal beside a fresh file would be replayed into it.
-constexpr const char* kSiblings[] = {"-wal", "-journal", "-shm"};
+constexpr const char* kCountCommit = "UPDATE commits SET seq = seq + 1, settled = ?1";
+// The file's id: 16 random hex digits, once, when the count starts.
+constexpr const char* kStartCount =
+    "INSERT INTO commits (file, seq, settled) SELECT lower(hex(randomblob(8))), 0, 0 WHERE NOT EXISTS (SELECT 1 FROM commits)";
 // Another copy of the game may be saving at the same moment.
 constexpr int kBusyTimeoutMs = 2000;
 
@@ -64,102 +73,6 @@ int queryColumn(sqlite3* db, const char* sql, std::vector<std::string>& out) {
 }
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-
-// A row that did not hold what its type says, found while loading.
-struct BadRow {
-    std::string key;
-    std::string problem;               // "text where an int belongs"
-    std::optional<PrefsValue> repair;  // the value it plainly meant, when there is one
-};
-
-std::optional<std::int32_t> intFromText(std::string_view text) {
-    std::int32_t v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || text.empty()) return std::nullopt;
-    return v;
-}
-
-std::optional<float> floatFromText(std::string_view text) {
-    float v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || text.empty() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-const char* storageName(int storage) {
-    switch (storage) {
-        case SQLITE_INTEGER: return "an integer";
-        case SQLITE_FLOAT: return "a real number";
-        case SQLITE_TEXT: return "text";
-        case SQLITE_BLOB: return "a blob";
-        default: return "nothing";
-    }
-}
-
-std::string columnText(sqlite3_stmt* row, int column) {
-    auto text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, column))) : std::string();
-}
-
-// The row's value, or what is wrong with it (and the value it plainly meant, if any). The
-// storage class is read before any column text: reading text converts the column.
-std::variant<PrefsValue, BadRow> readValue(sqlite3_stmt* row) {
-    const int typeStorage = sqlite3_column_type(row, 1);
-    const int storage = sqlite3_column_type(row, 2);
-    const std::string kind = typeStorage == SQLITE_TEXT ? columnText(row, 1) : std::string();
-    auto bad = [&](std::optional<PrefsValue> repair = std::nullopt) {
-        const char* wanted = kind == "int" ? "an int" : kind == "float" ? "a float" : "text";
-        return BadRow{"", std::string(storageName(storage)) + " where " + wanted + " belongs", std::move(repair)};
-    };
-    constexpr double kIntMin = std::numeric_limits<std::int32_t>::min(), kIntMax = std::numeric_limits<std::int32_t>::max();
-    if (kind == "int") {
-        if (storage == SQLITE_INTEGER) {
-            sqlite3_int64 v = sqlite3_column_int64(row, 2);
-            if (v >= kIntMin && v <= kIntMax) return PrefsValue(static_cast<std::int32_t>(v));
-            return BadRow{"", "an int out of range", std::nullopt};
-        }
-        if (storage == SQLITE_FLOAT) {
-            double d = sqlite3_column_double(row, 2);
-            if (d == std::floor(d) && d >= kIntMin && d <= kIntMax) return bad(PrefsValue(static_cast<std::int32_t>(d)));
-        }
-        if (storage == SQLITE_TEXT)
-            if (auto v = intFromText(columnText(row, 2))) return bad(PrefsValue(*v));
-        return bad();
-    }
-    if (kind == "float") {
-        // SQLite turns NaN into NULL, so a NULL float is how a NaN comes back.
-        if (storage == SQLITE_NULL) return PrefsValue(std::numeric_limits<float>::quiet_NaN());
-        if (storage == SQLITE_FLOAT) return PrefsValue(static_cast<float>(sqlite3_column_double(row, 2)));
-        if (storage == SQLITE_INTEGER) return bad(PrefsValue(static_cast<float>(sqlite3_column_int64(row, 2))));
-        if (storage == SQLITE_TEXT)
-            if (auto v = floatFromText(columnText(row, 2))) return bad(PrefsValue(*v));
-        return bad();
-    }
-    if (kind == "text") {
-        if (storage == SQLITE_TEXT) return PrefsValue(columnText(row, 2));
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return bad(PrefsValue(columnText(row, 2)));
-        return bad();
-    }
-    if (typeStorage != SQLITE_TEXT) return BadRow{"", std::string("a type that is ") + storageName(typeStorage), std::nullopt};
-    return BadRow{"", "an unknown type", std::nullopt};
-}
-
-// A key as it may go into a log line: control and non-ASCII bytes as \xNN, cut short.
-std::string printableKey(std::string_view key) {
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : key.substr(0, 64)) {
-        if (c < 0x20 || c >= 0x7f || c == '\\' || c == '\'') {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (key.size() > 64) out += "...";
-    return out;
-}
 
 // Loads every good row (and the repair of each bad one) into `loaded`; the bad rows, and
 // how many rows have a key that is not text, are handed back for the caller to log and fix.
@@ -228,12 +141,18 @@ Attempt prepareFile(sqlite3* db, FileContents& out) {
     if (rc = queryColumn(db, "PRAGMA journal_mode = WAL", rows); rc != SQLITE_OK) return failed(db, rc, "setting journal");
     if (rc = exec(db, "PRAGMA synchronous = FULL"); rc != SQLITE_OK) return failed(db, rc, "setting sync");
     if (fresh) {
-        std::string create = std::string("BEGIN; ") + kCreateTable + "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
+        std::string create = std::string("BEGIN; ") + kCreateTable + "; " + prefs::kCreateCommits + "; " + kStartCount +
+                             "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
         if (rc = exec(db, create.c_str()); rc != SQLITE_OK) {
             Attempt a = failed(db, rc, "creating table");
             exec(db, "ROLLBACK");
             return a;
         }
+    }
+    // A file from before commits were counted starts counting now (not a read-only one).
+    if (!fresh && !sqlite3_db_readonly(db, "main")) {
+        std::string start = std::string("BEGIN; ") + prefs::kCreateCommits + "; " + kStartCount + "; COMMIT;";
+        if (exec(db, start.c_str()) != SQLITE_OK) exec(db, "ROLLBACK");
     }
     Attempt loadedRows = loadRows(db, out.rows, out.bad, out.foreignKeys);
     if (loadedRows.outcome != Outcome::Ok) return loadedRows;
@@ -244,32 +163,9 @@ Attempt prepareFile(sqlite3* db, FileContents& out) {
     return loadedRows;
 }
 
-bool anyExists(const std::string& base) {
-    std::error_code ec;
-    if (fs::exists(base, ec)) return true;
-    for (const char* s : kSiblings)
-        if (fs::exists(base + s, ec)) return true;
-    return false;
-}
-
-// Renames the file and its siblings to the first "<path>.damaged-<N>" not yet taken, so an
-// earlier damaged copy is never overwritten. Returns the new name.
-Result<std::string> moveAside(const std::string& path) {
-    for (int n = 1; n <= 10000; ++n) {
-        std::string dest = path + ".damaged-" + std::to_string(n);
-        if (anyExists(dest)) continue;
-        std::error_code ec;
-        fs::rename(path, dest, ec);
-        if (ec) return fail(ec.message());
-        for (const char* s : kSiblings) {
-            if (!fs::exists(path + s, ec)) continue;
-            fs::rename(path + s, dest + s, ec);
-            if (ec) return fail(std::string("moving ") + s + ": " + ec.message());
-        }
-        return dest;
-    }
-    return fail("no free name left");
-}
+// Files SQLite keeps beside the database move with it: a stale -wal beside a fresh file
+// would be replayed into it. An earlier damaged copy is never overwritten.
+Result<std::string> moveAside(const std::string& path) { return moveAsideDamaged(path, {"-wal", "-journal", "-shm"}); }
 
 // Writes each bad row's repair, or deletes it, in one transaction; logs each key once.
 void fixBadRows(PrefsDatabase& db, const std::string& path, const FileContents& contents) {
@@ -283,18 +179,62 @@ void fixBadRows(PrefsDatabase& db, const std::string& path, const FileContents& 
     Result<void> fixed = db.write(false, repairs, keys);
     const std::string unsaved = fixed ? "" : " (not saved yet: " + fixed.error().text() + ")";
     for (const BadRow& b : contents.bad)
-        Log::warning("prefs: " + path + ": key '" + printableKey(b.key) + "' held " + b.problem + "; " +
+        Log::warning("prefs: " + path + ": key '" + Log::printable(b.key) + "' held " + b.problem + "; " +
                      (b.repair ? "repaired it" : "dropped it") + ", kept the other rows" + unsaved);
     if (contents.foreignKeys)
         Log::warning("prefs: " + path + ": dropped " + std::to_string(contents.foreignKeys) +
                      " row(s) whose key is not text, kept the other rows");
 }
 
+bool missingOrEmpty(const std::string& path) {
+    std::error_code ec;
+    auto status = fs::symlink_status(path, ec);
+    if (status.type() == fs::file_type::not_found) return true;
+    return fs::is_regular_file(status) && fs::file_size(path, ec) == 0 && !ec;
+}
+
+// What a damaged file held, for the fresh one: the last-good copy, and over it every row the
+// damaged file (now at `movedTo`) still gives up. Says what came back in `told`.
+PrefsMap recoverRows(const std::string& path, const std::string& movedTo, std::string& told) {
+    PrefsMap rows;
+    auto good = prefs::readLastGood(path);
+    if (good) rows = std::move(*good);
+    const size_t fromCopy = rows.size();
+    PrefsMap salvaged = movedTo.empty() ? PrefsMap() : prefs::salvageRows(movedTo);
+    size_t newer = 0;
+    for (auto& [key, value] : salvaged) {
+        auto it = rows.find(key);
+        newer += it == rows.end() || it->second != value;
+        rows.insert_or_assign(key, value);
+    }
+    if (rows.empty()) {
+        told = "starting from defaults (" + (good ? std::string("the last good copy is empty") : good.error().text()) +
+               ", and nothing could be read back from the damaged file)";
+    } else {
+        told = "restored " + std::to_string(rows.size()) + " key(s): " + std::to_string(fromCopy) + " from the last good copy" +
+               (good ? "" : " (" + good.error().text() + ")") + ", " + std::to_string(newer) +
+               " newer or more read back from the damaged file";
+    }
+    return rows;
+}
+
+// The player's line for a recovery that happened at open.
+const char* kToldRestored = "Your saved game was damaged; your progress was restored from its last good copy.";
+const char* kToldLost = "Your saved game was damaged and could not be read back; starting afresh.";
+const char* kToldForeignWal = "A leftover save journal did not belong to your saved game and was set aside.";
+
 }  // namespace
 
-std::unique_ptr<PrefsDatabase> PrefsDatabase::open(const std::string& path, PrefsMap& loaded, bool* newerVersion) {
+std::unique_ptr<PrefsDatabase> PrefsDatabase::open(const std::string& path, PrefsMap& loaded, PrefsOpenReport* report) {
+    PrefsOpenReport ignored;
+    PrefsOpenReport& told = report ? *report : ignored;
+    told = {};
+    return openAt(path, loaded, told, /*restoreLost=*/true);
+}
+
+std::unique_ptr<PrefsDatabase> PrefsDatabase::openAt(const std::string& path, PrefsMap& loaded, PrefsOpenReport& told,
+                                                     bool restoreLost) {
     const std::string memoryOnly = "; preferences are kept in memory only this run";
-    if (newerVersion) *newerVersion = false;
     fs::path parent = fs::path(path).parent_path();
     std::error_code ec;
     if (!parent.empty()) fs::create_directories(parent, ec);
@@ -302,30 +242,83 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::open(const std::string& path, Pref
         Log::error("prefs: cannot create folder " + parent.string() + " (" + ec.message() + ")" + memoryOnly);
         return nullptr;
     }
+    // Set aside before SQLite can replay it into the file.
+    if (std::string why = prefs::foreignWal(path); !why.empty()) {
+        Result<std::string> moved = moveAsideDamaged(path + "-wal");
+        if (moved) {
+            fs::remove(path + "-shm", ec);  // the index of the -wal just moved
+            Log::error("prefs: " + path + "-wal is not this file's (" + why + "); set it aside as " + *moved +
+                       " and opened the file without it");
+            told.recovered = kToldForeignWal;
+        } else {
+            Log::error("prefs: " + path + "-wal is not this file's (" + why + ") and could not be set aside (" +
+                       moved.error().text() + ")" + memoryOnly);
+            return nullptr;
+        }
+    }
+    // Rows to write into the file once it is open: what a damaged or lost file held.
+    std::optional<PrefsMap> restore;
+    if (missingOrEmpty(path) && fs::exists(path + "-wal", ec)) {
+        // A -wal beside no file (or an empty one) belongs to no file here: replayed into the
+        // fresh one it would bring back whatever it held.
+        Result<std::string> moved = moveAsideDamaged(path + "-wal");
+        fs::remove(path + "-shm", ec);
+        Log::error("prefs: " + path + "-wal was left without its file; set it aside" + (moved ? " as " + *moved : ""));
+        if (!moved) return nullptr;
+        told.recovered = kToldForeignWal;
+    }
+    if (restoreLost && missingOrEmpty(path)) {
+        if (auto good = prefs::readLastGood(path); good && !good->empty()) {
+            Log::error("prefs: " + path + " is missing or empty; restored " + std::to_string(good->size()) +
+                       " key(s) from its last good copy");
+            told.recovered = kToldRestored;
+            restore = std::move(*good);
+        }
+    }
+    // The player's data: theirs alone to read. The -wal and -shm SQLite makes take its mode.
+    (void)makePrivateFile(path);
     for (int tries = 0; tries < 2; ++tries) {
         sqlite3* db = nullptr;
         FileContents contents{.rows = loaded, .bad = {}, .foreignKeys = 0};
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         Attempt attempt = rc == SQLITE_OK ? prepareFile(db, contents) : failed(db, rc, "opening");
-        Statement upsert(nullptr, sqlite3_finalize), erase(nullptr, sqlite3_finalize);
+        Statement upsert(nullptr, sqlite3_finalize), erase(nullptr, sqlite3_finalize), count(nullptr, sqlite3_finalize);
         if (attempt.outcome == Outcome::Ok) {
             upsert = prepare(db, kUpsert, rc);
             if (rc == SQLITE_OK) erase = prepare(db, kErase, rc);
             if (rc != SQLITE_OK) attempt = failed(db, rc, "preparing");
+            // A read-only file from before commits were counted has no table to count in.
+            if (rc == SQLITE_OK) count = prepare(db, kCountCommit, rc);
         }
         if (attempt.outcome == Outcome::Ok) {
-            std::unique_ptr<PrefsDatabase> opened(new PrefsDatabase(db, std::move(upsert), std::move(erase)));
+            std::unique_ptr<PrefsDatabase> opened(new PrefsDatabase(db, path, std::move(upsert), std::move(erase), std::move(count)));
+            if (auto mark = prefs::readMark(db); mark && *mark) {
+                opened->seq_ = (*mark)->seq;
+                opened->settled_ = (*mark)->settled;
+            }
+            // A -wal a crash left (this file's own, checked above) is folded in now.
+            if (!opened->readOnlyFile()) opened->checkpoint();
+            told.readOnlyFile = opened->readOnlyFile();
             fixBadRows(*opened, path, contents);
+            if (restore) {
+                for (auto& [key, value] : *restore) loaded.insert_or_assign(key, value);
+                std::set<std::string, std::less<>> keys;
+                for (const auto& [key, value] : loaded) keys.insert(key);
+                if (auto w = opened->write(false, loaded, keys); !w)
+                    Log::error("prefs: " + path + ": the restored progress is not saved yet (" + w.error().text() +
+                               "); it is kept in memory and saved at the next flush");
+            }
             return opened;
         }
 
         upsert.reset();
         erase.reset();
+        count.reset();
         // Closed without a checkpoint (still switched off): a newer game's file and its -wal
         // stay exactly as they were.
         sqlite3_close_v2(db);
         if (attempt.outcome == Outcome::Newer) {
-            if (newerVersion) *newerVersion = true;
+            told.newerVersion = true;
             Log::error("prefs: " + path + " was saved by a newer version of the game (data version " +
                        std::to_string(contents.version) + ", this one reads " + std::to_string(kSchemaVersion) +
                        "); using it read-only: nothing is saved this run");
@@ -339,8 +332,12 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::open(const std::string& path, Pref
                            moved.error().text() + ")" + memoryOnly);
                 return nullptr;
             }
-            Log::error("prefs: " + path + " is damaged (" + attempt.reason + "); moved it to " + moved.value() +
-                       " and starting from defaults");
+            std::string what;
+            PrefsMap rows = recoverRows(path, *moved, what);
+            told.recovered = rows.empty() ? kToldLost : kToldRestored;
+            if (!rows.empty()) restore = std::move(rows);
+            Log::error("prefs: " + path + " is damaged (" + attempt.reason + "); moved it to " + moved.value() + " and " + what);
+            (void)makePrivateFile(path);
             continue;
         }
         Log::error("prefs: cannot open " + path + " (" + attempt.reason + ")" + memoryOnly);
@@ -349,26 +346,53 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::open(const std::string& path, Pref
     return nullptr;
 }
 
-PrefsDatabase::PrefsDatabase(sqlite3* db, Statement upsert, Statement erase)
-    : db_(db), upsert_(std::move(upsert)), erase_(std::move(erase)) {}
+PrefsDatabase::PrefsDatabase(sqlite3* db, std::string path, Statement upsert, Statement erase, Statement count)
+    : db_(db), path_(std::move(path)), upsert_(std::move(upsert)), erase_(std::move(erase)), count_(std::move(count)) {}
 
 PrefsDatabase::~PrefsDatabase() {
     upsert_.reset();
     erase_.reset();
+    count_.reset();
     sqlite3_close_v2(db_);
 }
+
+bool PrefsDatabase::readOnlyFile() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
 Result<void> PrefsDatabase::write(bool clearFirst, const PrefsMap& values, const std::set<std::string, std::less<>>& changed) {
     Result<void> written;
     if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) written = fail(std::string("starting: ") + sqlite3_errmsg(db_));
     if (written) written = writeRows(clearFirst, values, changed);
+    if (written && count_) {
+        sqlite3_bind_int64(count_.get(), 1, settled_);
+        if (sqlite3_step(count_.get()) != SQLITE_DONE) written = fail(std::string("counting: ") + sqlite3_errmsg(db_));
+        sqlite3_reset(count_.get());
+    }
     if (written && exec(db_, "COMMIT") != SQLITE_OK) written = fail(std::string("committing: ") + sqlite3_errmsg(db_));
     if (!written) {
         const int primary = sqlite3_errcode(db_) & 0xff;
         damaged_ = damaged_ || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
         if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        return written;
     }
+    if (count_) ++seq_;
+    settle();
     return written;
+}
+
+void PrefsDatabase::checkpoint() {
+    // Folded into the file at once; a reader elsewhere can hold it back, and then the next
+    // commits say the file alone still holds the older count (see PrefsRecovery.h).
+    if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) settled_ = seq_;
+}
+
+void PrefsDatabase::settle() {
+    checkpoint();
+    Result<void> copied = prefs::keepLastGood(db_, path_);
+    if (!copied && !copyFailing_)
+        Log::warning("prefs: the last good copy of " + path_ + " was not updated (" + copied.error().text() +
+                     "); the save itself stands");
+    if (copied && copyFailing_) Log::info("prefs: the last good copy of " + path_ + " is up to date again");
+    copyFailing_ = !copied;
 }
 
 std::unique_ptr<PrefsDatabase> PrefsDatabase::replaceDamaged(const std::string& path) {
@@ -380,8 +404,10 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::replaceDamaged(const std::string& 
     }
     Log::error("prefs: " + path + " turned out damaged while saving; moved it to " + moved.value() +
                " and saving into a fresh file");
-    PrefsMap ignored;  // the caller's values are the ones to keep
-    return open(path, ignored);
+    // The caller's values are the ones to keep: it writes all of them into the fresh file.
+    PrefsMap ignored;
+    PrefsOpenReport told;
+    return openAt(path, ignored, told, /*restoreLost=*/false);
 }
 
 Result<void> PrefsDatabase::writeRows(bool clearFirst, const PrefsMap& values, const std::set<std::string, std::less<>>& changed) {

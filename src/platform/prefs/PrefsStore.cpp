@@ -21,9 +21,13 @@ double dumpable(float f) {
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
     PrefsMap loaded;
-    bool newer = false;
-    std::unique_ptr<PrefsDatabase> db = PrefsDatabase::open(path, loaded, &newer);
-    return std::unique_ptr<PrefsStore>(new PrefsStore(path, std::move(db), std::move(loaded), newer));
+    PrefsOpenReport report;
+    std::unique_ptr<PrefsDatabase> db = PrefsDatabase::open(path, loaded, &report);
+    std::unique_ptr<PrefsStore> store(new PrefsStore(path, std::move(db), std::move(loaded), report.newerVersion));
+    store->recovered_ = report.recovered;
+    // Another user's file, a read-only mount: every save would fail; say so from the start.
+    if (report.readOnlyFile) store->setFailing(true, "the file cannot be written");
+    return store;
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
@@ -71,25 +75,43 @@ void PrefsStore::deleteAll() {
     clearPending_ = true;
 }
 
-void PrefsStore::flush() {
-    if (db_ && (clearPending_ || !changed_.empty())) {
-        Result<void> written = db_->write(clearPending_, values_, changed_);
-        if (!written && db_->damaged()) {
-            // What is in memory is the player's progress: all of it goes into a fresh file.
-            db_.reset();
-            db_ = PrefsDatabase::replaceDamaged(path_);
-            std::set<std::string, std::less<>> everything;
-            for (const auto& [key, value] : values_) everything.insert(key);
-            if (db_) written = db_->write(true, values_, everything);
-            else written = Result<void>();  // memory only from here on, as replaceDamaged has said
-        }
-        if (!written) {
-            Log::error("prefs: could not save " + path_ + " (" + written.error().text() + "); will retry at the next flush");
-            return;
-        }
+bool PrefsStore::flush() {
+    if (!db_) {
+        // Memory only (said at open): nothing reaches a disk, so nothing is reported saved.
+        changed_.clear();
+        clearPending_ = false;
+        return path_.empty();
     }
+    if (!clearPending_ && changed_.empty()) return !failing_;
+    Result<void> written = writeChanges();
+    if (!written) {
+        if (!failing_)
+            Log::error("prefs: could not save " + path_ + " (" + written.error().text() + "); kept in memory, retrying");
+        setFailing(true, written.error().text());
+        return false;
+    }
+    if (failing_) Log::info("prefs: " + path_ + " saved again");
+    setFailing(false, "");
     changed_.clear();
     clearPending_ = false;
+    return true;
+}
+
+void PrefsStore::setFailing(bool failing, const std::string& why) {
+    failing_ = failing;
+    saveError_ = why;
+}
+
+Result<void> PrefsStore::writeChanges() {
+    Result<void> written = db_->write(clearPending_, values_, changed_);
+    if (written || !db_->damaged()) return written;
+    // What is in memory is the player's progress: all of it goes into a fresh file.
+    db_.reset();
+    db_ = PrefsDatabase::replaceDamaged(path_);
+    std::set<std::string, std::less<>> everything;
+    for (const auto& [key, value] : values_) everything.insert(key);
+    if (!db_) return fail("the file was damaged and no fresh one could be made");
+    return db_->write(true, values_, everything);
 }
 
 std::vector<std::string> PrefsStore::keys() const {

@@ -8,11 +8,17 @@
 // (an int key read with getFloat gives getFloat's default); setting it with another type
 // replaces it.
 //
+// A flush that fails (a read-only file, a full disk) keeps the changes in memory and says so
+// once: saveFailing() turns true until a flush succeeds again, and the next flush retries
+// (SaveWatch retries on a timer and tells the player). A failed flush is never reported as
+// saved.
+//
 // Never throws and never crashes on a bad file: a damaged database is moved aside with one
-// error line and the store starts empty; one bad row is repaired or dropped alone; if no file
-// can be made at all it logs one error and keeps working in memory. A file saved by a newer
-// version of the game is read into memory and left untouched (readOnly()). Main thread only.
-// Does not know the game's keys.
+// error line and what it held comes back (its last-good copy, then every row still readable
+// in it: recovered() says so for the player); one bad row is repaired or dropped alone; if no
+// file can be made at all it logs one error and keeps working in memory. A file saved by a
+// newer version of the game is read into memory and left untouched (readOnly()). Main thread
+// only. Does not know the game's keys.
 #pragma once
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -45,7 +51,15 @@ public:
     bool hasKey(const std::string& key) const;
     void deleteKey(const std::string& key);
     void deleteAll();  // the file is cleared at the next flush
-    void flush();      // failures are logged and retried at the next flush
+    // True once everything set so far is on disk (or there is no file to keep it in). A
+    // failure is logged once, kept, and retried at the next flush.
+    bool flush();
+
+    // The last flush failed: changes are in memory only until one succeeds.
+    bool saveFailing() const { return failing_; }
+    const std::string& saveError() const { return saveError_; }
+    // For the player: what was recovered or set aside when the file was opened; "" if nothing.
+    const std::string& recovered() const { return recovered_; }
 
     std::vector<std::string> keys() const;  // sorted
     // Key -> value with its own JSON type, keys sorted; for the state dump. Texts are passed
@@ -58,6 +72,8 @@ public:
 private:
     PrefsStore(std::string path, std::unique_ptr<PrefsDatabase> db, PrefsMap values, bool readOnly = false);
     void put(const std::string& key, PrefsValue value);
+    Result<void> writeChanges();
+    void setFailing(bool failing, const std::string& why);
     template <class T>
     T get(const std::string& key, const T& def) const;
 
@@ -67,6 +83,9 @@ private:
     std::set<std::string, std::less<>> changed_;  // set or deleted since the last flush
     bool clearPending_ = false;                   // deleteAll since the last flush
     bool readOnly_ = false;
+    bool failing_ = false;
+    std::string saveError_;
+    std::string recovered_;
 };
 
 }  // namespace tv

@@ -7,6 +7,8 @@
 
 #include <stb_image.h>
 
+#include "platform/core/BoundedRead.h"
+
 namespace tv {
 
 namespace {
@@ -107,17 +109,9 @@ Result<RgbaImage> decodePng(const std::vector<uint8_t>& bytes) {
 }
 
 Result<RgbaImage> readPngFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot open file");
-    std::vector<uint8_t> bytes;
-    char buf[1 << 16];
-    while (in) {
-        in.read(buf, sizeof buf);
-        bytes.insert(bytes.end(), buf, buf + in.gcount());
-        if (bytes.size() > kMaxPngFileBytes) return fail("larger than 64 MB");
-    }
-    if (in.bad()) return fail("read error");
-    return decodePng(bytes);
+    auto bytes = readBoundedFile(path, kMaxPngFileBytes);
+    if (!bytes) return fail(withoutPath(bytes.error().text(), path));
+    return decodePng(std::vector<uint8_t>(bytes->begin(), bytes->end()));
 }
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include "platform/core/DataFiles.h"
 #include "platform/core/Log.h"
 
 namespace tv {
@@ -443,8 +444,15 @@ Result<void> Renderer::saveScreenshot(const std::string& path) const {
     if (rgba.empty()) return fail("screenshot: nothing has been drawn yet");
     std::vector<uint8_t> rgb(static_cast<size_t>(size.x) * size.y * 3);
     for (size_t i = 0, n = static_cast<size_t>(size.x) * size.y; i < n; ++i) std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
-    if (!stbi_write_png(path.c_str(), size.x, size.y, 3, rgb.data(), size.x * 3))
-        return fail("screenshot: cannot write '" + path + "'");
+    // Encoded in memory, then written with every byte checked: stb's own file writer reports
+    // success on a full disk and leaves a truncated PNG.
+    std::string png;
+    auto append = [](void* context, void* data, int bytes) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(bytes));
+    };
+    if (!stbi_write_png_to_func(append, &png, size.x, size.y, 3, rgb.data(), size.x * 3) || png.empty())
+        return fail("screenshot: cannot encode '" + path + "'");
+    if (auto w = writeFileChecked(path, png, /*atomic=*/false, 0644); !w) return fail("screenshot: " + w.error().text());
     return {};
 }
 

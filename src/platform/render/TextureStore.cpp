@@ -79,6 +79,7 @@ uint32_t TextureStore::forPath(const std::string& rel) {
     } else if (!img) {
         Log::error("render: texture '" + rel + "': " + img.error().text() + "; using magenta");
     } else {
+        budget_.fit(*img, rel);
         // Files run top row first; uv (0, 0) is the image's bottom-left corner.
         flipImageRows(img->pixels.data(), img->width, img->height);
         GLuint t = 0;

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/TextureBudget.h"
+
 namespace tv {
 
 class TextureStore {
@@ -38,6 +40,7 @@ private:
     std::vector<uint32_t> mipmapped_; // content textures, whose filter follows setTrilinear
     bool trilinear_ = true;
     std::unordered_map<std::string, uint32_t> byPath_;
+    TextureBudget budget_;  // content pictures; the UI's own have theirs
     uint32_t magenta_ = 0;
 };
 

@@ -1,10 +1,11 @@
 #include "platform/scene/JsonReader.h"
 
+#include "platform/core/BoundedRead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <fstream>
 
 namespace tv {
 
@@ -251,20 +252,18 @@ Result<json> parseJson(std::string_view text, const std::string& label, int maxD
 }
 
 Result<std::string> readTextFile(const std::string& path, const std::string& label, size_t maxBytes) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return fail(label + ": is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(label + ": cannot open file");
-    std::string text;
-    char buf[1 << 16];
-    while (in) {
-        in.read(buf, sizeof buf);
-        text.append(buf, static_cast<size_t>(in.gcount()));
-        if (text.size() > maxBytes)
-            return fail(label + ": larger than " + std::to_string(maxBytes >> 20) + " MB; not read");
-    }
-    if (in.bad()) return fail(label + ": read error");
-    return text;
+    auto text = readBoundedFile(path, maxBytes);
+    if (text) return text;
+    // The reader names the path first; callers name the file by their own label.
+    std::string why = withoutPath(text.error().text(), path);
+    if (why.rfind("cannot open", 0) == 0) why = "cannot open file";
+    return fail(label + ": " + why);
+}
+
+Result<json> readJsonFile(const std::string& path, const std::string& label, size_t maxBytes) {
+    auto text = readTextFile(path, label, maxBytes);
+    if (!text) return text.error();
+    return parseJson(*text, label);
 }
 
 }  // namespace tv

@@ -45,8 +45,11 @@ Result<nlohmann::json> parseJson(std::string_view text, const std::string& label
 bool numberAsInt(const nlohmann::json& v, int& out);
 bool numberAsFloat(const nlohmann::json& v, float& out);
 
-// Reads a whole file of at most `maxBytes` (an endless device or a huge file is refused).
+// Reads a whole regular file of at most `maxBytes` through readBoundedFile (core/BoundedRead.h):
+// a folder, FIFO, device or huge file is one message beginning "label: ".
 constexpr size_t kMaxJsonFileBytes = 16u << 20;
 Result<std::string> readTextFile(const std::string& path, const std::string& label, size_t maxBytes = kMaxJsonFileBytes);
+// readTextFile, then parseJson: every fault of a JSON file the game reads is one message.
+Result<nlohmann::json> readJsonFile(const std::string& path, const std::string& label, size_t maxBytes = kMaxJsonFileBytes);
 
 }  // namespace tv

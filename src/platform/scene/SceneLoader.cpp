@@ -18,6 +18,11 @@ constexpr int kMaxPrefabDepth = 16;
 // Objects nested in objects, counted through prefabs too. Our deepest chain is under 20;
 // the cap keeps the recursive build far from the end of the stack.
 constexpr int kMaxObjectDepth = 64;
+// What one load may create, prefabs counted through: the gameplay scene makes under 1,000
+// objects. A prefab that fans out (8 instances a level, 9 levels) would otherwise load for
+// minutes while memory grows.
+constexpr int kMaxSceneObjects = 20000;
+constexpr int kMaxSceneComponents = 60000;
 
 std::string fileLabel(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -103,6 +108,9 @@ public:
             return obj;
         }
 
+        if (++objectsMade_ > kMaxSceneObjects)
+            return failAt(scope, displayPath(parent, name), "more than " + std::to_string(kMaxSceneObjects) +
+                                                                " objects in one scene (a prefab that fans out?); not loaded");
         obj = &staged_.createObject(name, parent);
         if (!scope->root && scope != scopes_.front().get()) scope->root = obj;
         auto r = applyObjectValues(j, obj, bodyScope, false);
@@ -193,6 +201,8 @@ public:
         if (!info || !info->isComponent) return failAt(scope, obj->path(), "unknown component type '" + type + "'");
         if (auto calls = info->checkDelayedCalls(); !calls)
             return failAt(scope, obj->path(), type + ": " + calls.error().text());
+        if (++componentsMade_ > kMaxSceneComponents)
+            return failAt(scope, obj->path(), "more than " + std::to_string(kMaxSceneComponents) + " components in one scene; not loaded");
         auto comp = reg_.create(*info);
         Component* raw = comp.get();
         obj->addComponent(std::move(comp));
@@ -336,6 +346,8 @@ public:
     Scene& staged_;
     Scene* running_;
     std::vector<std::unique_ptr<Scope>> scopes_;
+    int objectsMade_ = 0;     // every object this load has created, prefabs included
+    int componentsMade_ = 0;
     Scope* currentScope_ = nullptr;
     Where where_;
     std::vector<PendingRef> refs_;

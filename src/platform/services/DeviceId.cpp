@@ -5,28 +5,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
+#include "platform/core/BoundedRead.h"
+#include "platform/core/DataFiles.h"
 #include "platform/core/Log.h"
 
 namespace tv {
 
-namespace {
-
-// Written beside the final file, then renamed over it: a crash never leaves half an id.
-bool writePrivate(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(tmp.c_str());
-    return ok;
-}
-
-}  // namespace
 
 bool DeviceId::wellFormed(const std::string& id) {
     if (id.size() != kLength) return false;
@@ -52,17 +38,23 @@ DeviceId::DeviceId(const std::string& dataDir) {
         return;
     }
     const std::string path = dataDir + "/device_id";
-    std::ifstream in(path);
-    std::string stored;
-    if (in && std::getline(in, stored) && wellFormed(stored)) {
-        id_ = stored;
-        return;
+    // An id is one short line: anything longer (or a link to an endless device) is damage.
+    std::error_code exists;
+    const bool present = std::filesystem::symlink_status(path, exists).type() != std::filesystem::file_type::not_found;
+    auto text = readBoundedFile(path, 256);
+    if (text) {
+        std::string stored = text->substr(0, text->find('\n'));
+        if (wellFormed(stored)) {
+            id_ = stored;
+            return;
+        }
     }
-    if (in) Log::warning("device id file was damaged; a new id was made");
+    if (present) Log::warning("device id file was damaged; a new id was made");
     id_ = generate();
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    if (!writePrivate(path, id_ + "\n")) Log::warning("cannot keep the device id in " + path + "; it lasts this run only");
+    // Beside the final file, then renamed over it: a crash never leaves half an id.
+    if (!writeFileChecked(path, id_ + "\n", /*atomic=*/true)) Log::warning("cannot keep the device id in " + path + "; it lasts this run only");
 }
 
 }  // namespace tv

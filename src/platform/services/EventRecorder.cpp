@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/DataFiles.h"
 #include "platform/core/Log.h"
 
 namespace tv {
@@ -57,7 +58,8 @@ void EventRecorder::writeLine(const RecordedEvent& e) {
     if (!file_ && !openFailed_) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-        file_ = std::fopen(path_.c_str(), "a");
+        // The player's data: theirs alone to read (a file from an older run is tightened too).
+        if (makePrivateFile(path_)) file_ = std::fopen(path_.c_str(), "a");
         if (!file_) {
             openFailed_ = true;
             Log::warning(recipient_ + ": cannot write the event file " + path_ + "; keeping events in memory");

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/core/DataFiles.h"
+
 namespace tv {
 
 LocalAnalyticsSdk::LocalAnalyticsSdk(const std::string& filePath, int forcedStatus)
@@ -15,10 +17,8 @@ int LocalAnalyticsSdk::check() const {
     if (recorder_.filePath().empty()) return kAvailable;  // in memory: nothing to reach
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(recorder_.filePath()).parent_path(), ec);
-    std::FILE* f = std::fopen(recorder_.filePath().c_str(), "a");
-    if (!f) return kUnavailable;
-    std::fclose(f);
-    return kAvailable;
+    // Made as the recorder makes it: the player's alone to read.
+    return makePrivateFile(recorder_.filePath()) ? kAvailable : kUnavailable;
 }
 
 void LocalAnalyticsSdk::checkDependenciesAsync(std::function<void(int status)> done) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/core/DataFiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/SystemProcessLauncher.h"
@@ -36,9 +37,12 @@ LocalNotifications::LocalNotifications(LocalNotificationsDesc desc)
         return;
     }
     // A damaged list loses only reminders; keep the file for a look and start afresh.
-    std::error_code ec;
-    std::filesystem::rename(path_, path_ + ".damaged", ec);
-    Log::warning("notifications: " + book.error().text() + "; moved aside, starting with no reminders");
+    auto moved = moveAsideDamaged(path_);
+    if (moved)
+        Log::warning("notifications: " + book.error().text() + "; moved it to " + *moved + ", starting with no reminders");
+    else
+        Log::warning("notifications: " + book.error().text() + "; could not move it aside (" + moved.error().text() +
+                     "), starting with no reminders");
 }
 
 LocalNotifications& LocalNotifications::install(Runtime& runtime) {
@@ -96,7 +100,7 @@ int LocalNotifications::deliverDue() {
         // put the same bubble up twice.
         if (it->sessionUnit.empty() && desktop_.canShow())
             if (auto r = desktop_.show(*it); !r) Log::warning("reminder not shown: " + r.error().text());
-        Log::info("reminder " + std::to_string(it->id) + " shown: " + it->title);
+        Log::info("reminder " + std::to_string(it->id) + " shown: " + Log::printable(it->title, 120));
         it->shownAtMs = now;
         book_.shown.push_back(std::move(*it));
         it = book_.pending.erase(it);

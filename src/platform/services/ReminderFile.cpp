@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/BoundedRead.h"
+#include "platform/core/DataFiles.h"
 #include "platform/core/Log.h"
 #include "platform/services/DesktopNotifier.h"
 
@@ -100,44 +101,6 @@ Result<Reminder> fromJson(const json& j) {
     return r;
 }
 
-Error systemError(const std::string& what) { return fail(what + ": " + std::strerror(errno)); }
-
-// The whole text in a fresh file, on disk before this returns.
-Result<void> writeSynced(const std::string& path, const std::string& text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return systemError(path + ": cannot write");
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            Error e = systemError(path + ": cannot write");
-            ::close(fd);
-            return e;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        Error e = systemError(path + ": cannot sync");
-        ::close(fd);
-        return e;
-    }
-    if (::close(fd) != 0) return systemError(path + ": cannot write");
-    return {};
-}
-
-Result<void> syncFolderOf(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return systemError(folder + ": cannot sync the folder");
-    int rc = ::fsync(fd);
-    Error e = rc != 0 ? systemError(folder + ": cannot sync the folder") : Error{};
-    ::close(fd);
-    if (rc != 0) return e;
-    return {};
-}
-
 }  // namespace
 
 Result<ReminderBook> readReminderFile(const std::string& path) {
@@ -180,14 +143,7 @@ std::string reminderFileText(const ReminderBook& book) {
 }
 
 Result<void> writeReminderFile(const std::string& path, const ReminderBook& book) {
-    const std::string text = reminderFileText(book);
-    const std::string temp = path + ".tmp";
-    if (auto w = writeSynced(temp, text); !w) return w;
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) return fail(path + ": cannot replace: " + ec.message());
-    // The rename is only durable once the folder's entry is on disk too.
-    return syncFolderOf(path);
+    return writeFileChecked(path, reminderFileText(book), /*atomic=*/true);
 }
 
 }  // namespace tv

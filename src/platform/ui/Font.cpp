@@ -10,6 +10,7 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include "platform/core/BoundedRead.h"
 #include "platform/ui/TrueTypeCheck.h"
 
 namespace tv {
@@ -92,16 +93,9 @@ void decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
 }
 
 Result<std::shared_ptr<Font>> Font::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("font " + path + ": cannot open");
-    std::vector<uint8_t> bytes;
-    char buf[1 << 16];
-    while (in) {
-        in.read(buf, sizeof buf);
-        bytes.insert(bytes.end(), buf, buf + in.gcount());
-        if (bytes.size() > kMaxFontFileBytes) return fail("font " + path + ": larger than 32 MB");
-    }
-    return fromBytes(std::move(bytes), path);
+    auto bytes = readBoundedFile(path, kMaxFontFileBytes);
+    if (!bytes) return fail("font " + bytes.error().text());
+    return fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), path);
 }
 
 Result<std::shared_ptr<Font>> Font::fromBytes(std::vector<uint8_t> ttf, const std::string& label) {

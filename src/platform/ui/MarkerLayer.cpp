@@ -18,6 +18,8 @@ void MarkerLayer::registerType(ReflectionRegistry& reg) {
         .field("textColor", &MarkerLayer::textColor)
         .field("camera", &MarkerLayer::camera)
         .field("distanceFrom", &MarkerLayer::distanceFrom)
+        .field("keepClear", &MarkerLayer::keepClear)
+        .field("keepClearRadius", &MarkerLayer::keepClearRadius)
         .op("SetDrawing", &MarkerLayer::SetDrawing);
 }
 

@@ -6,10 +6,13 @@
 // or else the active one, and measure their distances from `distanceFrom` (the player's
 // machine) or else that camera. No layer, or a hidden one, draws no markers.
 #pragma once
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 
 namespace tv {
 
@@ -25,6 +28,10 @@ public:
     glm::vec4 textColor{1.0f};
     Ref<Camera> camera;      // empty: the renderer's active camera
     Ref<SceneObject> distanceFrom;  // what marker distances are measured from; empty: the camera
+    // What no marker may sit on (the bucket, its readout): a UI element keeps its rectangle
+    // clear, a world object a circle of keepClearRadius canvas units round its place on screen.
+    std::vector<Ref<SceneObject>> keepClear;
+    float keepClearRadius = 70;
 
     static void registerType(ReflectionRegistry& reg);
     void awake() override;

@@ -37,15 +37,15 @@ ScreenRect markerBox(const MarkerSlot& s, glm::vec2 at, bool& labelAbove) {
 }
 
 void layOutMarkers(std::vector<MarkerSlot>& slots, glm::vec2 screen, float margin,
-                   const std::vector<ScreenRect>& controls) {
+                   const std::vector<ScreenRect>& controls, const std::vector<ScreenRect>& keepClear) {
     std::vector<size_t> order(slots.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return slots[a].distance < slots[b].distance; });
 
     const glm::vec2 centre = screen * 0.5f;
     const glm::vec2 lo = glm::min(glm::vec2(margin), centre), hi = glm::max(screen - glm::vec2(margin), centre);
-    std::vector<ScreenRect> placed;
-    placed.reserve(slots.size());
+    std::vector<ScreenRect> placed = keepClear;
+    placed.reserve(keepClear.size() + slots.size());
     for (size_t index : order) {
         MarkerSlot& s = slots[index];
         bool above = false;

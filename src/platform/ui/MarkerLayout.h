@@ -4,7 +4,8 @@
 // edge it clings to (or up and down while in view) until it is clear. A marker clamped to the
 // edge also keeps off the on-screen controls it is given: it slides in toward the screen's
 // centre along its own bearing, then along the edge, until clear, so its arrow still points
-// the right way. Pure geometry in screen pixels (bottom-left origin, +y up).
+// the right way. Boxes to keep clear (the bucket and its readout) count as placed before any
+// marker, so every marker steps aside from them. Pure geometry in screen pixels (bottom-left origin, +y up).
 // Does not draw and does not know what a control is: the caller passes their boxes.
 #pragma once
 #include <vector>
@@ -40,7 +41,8 @@ struct MarkerSlot {
 ScreenRect markerBox(const MarkerSlot& slot, glm::vec2 at, bool& labelAbove);
 
 // Places every slot. `margin`: pixels between a clamped icon's centre and the screen edge.
+// `keepClear`: boxes no marker may cover, in view or clamped (what the player works with).
 void layOutMarkers(std::vector<MarkerSlot>& slots, glm::vec2 screen, float margin,
-                   const std::vector<ScreenRect>& controls);
+                   const std::vector<ScreenRect>& controls, const std::vector<ScreenRect>& keepClear = {});
 
 }  // namespace tv

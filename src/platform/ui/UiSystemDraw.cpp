@@ -21,6 +21,7 @@
 #include "platform/ui/ScreenMarker.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 
@@ -196,7 +197,27 @@ void UiSystem::drawMarkers(MarkerLayer& layer) {
         slots.push_back(slot);
         drawn.push_back(m);
     }
-    layOutMarkers(slots, screen, margin, controlBoxes());
+    // What the player works with stays uncovered: the layer's keep-clear elements and objects.
+    std::vector<ScreenRect> keepClear;
+    for (const auto& ref : layer.keepClear) {
+        const SceneObject* o = ref.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        if (const auto* rect = o->getComponent<UiRect>()) {
+            ScreenRect box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
+            for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)}) {
+                box.min = glm::min(box.min, rect->screenPoint(corner));
+                box.max = glm::max(box.max, rect->screenPoint(corner));
+            }
+            keepClear.push_back(box);
+        } else if (cam) {
+            const glm::vec3 eye = glm::vec3(viewM * glm::vec4(o->transform().position(), 1));
+            if (eye.z <= view.nearClip) continue;
+            const glm::vec2 at = centre + glm::vec2(eye.x * focal / aspect * centre.x, eye.y * focal * centre.y) / eye.z;
+            const glm::vec2 r(layer.keepClearRadius * unit);
+            keepClear.push_back({at - r, at + r});
+        }
+    }
+    layOutMarkers(slots, screen, margin, controlBoxes(), keepClear);
 
     for (size_t i = 0; i < drawn.size(); ++i) {
         ScreenMarker* m = drawn[i];

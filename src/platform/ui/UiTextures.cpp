@@ -12,6 +12,7 @@ void UiTextures::setUploader(TextureUploader* uploader) {
     uploader_ = uploader;
     pictures_.clear();
     atlases_.clear();
+    budget_ = TextureBudget();  // every picture uploads again
 }
 
 const UiPicture& UiTextures::picture(const std::string& path) {
@@ -28,8 +29,10 @@ const UiPicture& UiTextures::picture(const std::string& path) {
         Log::warning("ui picture \"" + path + "\": " + img.error().text() + "; drawn as plain colour");
         return p;
     }
-    p.texture = uploader().uploadTexture(img->width, img->height, 4, img->pixels.data());
+    // Layout keeps the picture's own size; only the texture behind it may be smaller.
     p.size = {img->width, img->height};
+    budget_.fit(*img, path);
+    p.texture = uploader().uploadTexture(img->width, img->height, 4, img->pixels.data());
     return p;
 }
 

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/Overlay2D.h"
+#include "platform/render/TextureBudget.h"
 
 namespace tv {
 
@@ -40,12 +41,14 @@ public:
     const UiPicture& picture(const std::string& relativePath);
     uint32_t atlas(const FontAtlas& atlas);
     size_t pictureCount() const { return pictures_.size(); }
+    const TextureBudget& budget() const { return budget_; }
 
 private:
     std::string contentDir_;
     TextureUploader* uploader_ = nullptr;
     NullTextureUploader null_;
     std::unordered_map<std::string, UiPicture> pictures_;
+    TextureBudget budget_;
     std::unordered_map<const FontAtlas*, uint32_t> atlases_;
 };
 

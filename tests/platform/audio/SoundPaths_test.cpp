@@ -60,6 +60,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, SoundPath,
                          ::testing::Values(SoundCase{"sounds/click.wav", true, ""},
                                            SoundCase{"sounds/elsewhere/click.wav", false, "'sounds/elsewhere/click.wav' is not a file inside content/"},
                                            SoundCase{"sounds/cut.wav", false, "no format chunk"},
-                                           SoundCase{"sounds/none.wav", false, "file not found"}));
+                                           SoundCase{"sounds/none.wav", false, "cannot open: No such file or directory"}));
 
 }  // namespace

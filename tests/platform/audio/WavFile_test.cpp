@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WavFile, MissingFileIsAnError) {
     auto out = tv::readWavFile("/nonexistent/tarvolin/none.wav");
     ASSERT_FALSE(out);
-    EXPECT_EQ(out.error().text(), "file not found");
+    EXPECT_EQ(out.error().text(), "cannot open: No such file or directory");
 }
 
 }  // namespace

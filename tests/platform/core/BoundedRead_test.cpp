@@ -1,6 +1,7 @@
 #include "platform/core/BoundedRead.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,6 +29,8 @@ struct BoundedReadTest : ::testing::TestWithParam<ReadCase> {
         dir = pattern;
         std::ofstream(dir + "/small.txt") << "twelve bytes";
         fs::create_directory(dir + "/folder.json");
+        ASSERT_EQ(mkfifo((dir + "/fifo.json").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", dir + "/zero.json");
         // A sparse file one byte past the cap: a huge file without the disk space.
         std::ofstream(dir + "/huge.json").close();
         fs::resize_file(dir + "/huge.json", 4097);
@@ -54,8 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"exactlyTheCap", "@/small.txt", 12, "twelve bytes", true},
         ReadCase{"oneByteOver", "@/small.txt", 11, "@/small.txt: larger than 11 bytes; not read", false},
         ReadCase{"hugeFile", "@/huge.json", 4096, "@/huge.json: larger than 4 KB; not read", false},
-        ReadCase{"endlessDevice", "/dev/zero", 1u << 20, "/dev/zero: larger than 1 MB; not read", false},
-        ReadCase{"emptyDevice", "/dev/null", 4096, "", true},
+        ReadCase{"endlessDevice", "/dev/zero", 1u << 20, "/dev/zero: not a regular file", false},
+        ReadCase{"emptyDevice", "/dev/null", 4096, "/dev/null: not a regular file", false},
+        ReadCase{"linkToDevice", "@/zero.json", 4096, "@/zero.json: not a regular file", false},
+        // No writer ever comes: a blocking open would hang the test here.
+        ReadCase{"fifo", "@/fifo.json", 4096, "@/fifo.json: not a regular file", false},
         ReadCase{"folder", "@/folder.json", 4096, "@/folder.json: is a folder, not a file", false},
         ReadCase{"missing", "@/none.json", 4096, "@/none.json: cannot open: No such file or directory", false}),
     [](const auto& info) { return std::string(info.param.name); });

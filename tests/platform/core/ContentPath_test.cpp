@@ -12,6 +12,8 @@
 #include "platform/core/ContentPath.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/GamepadControls.h"
+#include "platform/input/TouchControls.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -139,6 +141,40 @@ TEST(PicturePaths, APictureLinkedOutsideDrawsPlainWithOneLine) {
     EXPECT_EQ(textures.picture("elsewhere/star.png").texture, 0u);
     EXPECT_EQ(textures.picture("elsewhere/star.png").texture, 0u);
     EXPECT_EQ(tv::Log::count("ui picture 'elsewhere/star.png' is not a file inside content/"), 1u);
+}
+
+// The input maps are content too: a link from content/input/ to a file elsewhere is refused
+// with one line, and nothing of the foreign file reaches the log.
+TEST(InputMapPaths, MapsLinkedOutsideAreRefusedAndNotRead) {
+    ContentWorld w;
+    fs::create_directories(w.folder.content / "input");
+    std::ofstream(w.folder.outside / "foreign.json") << R"({"secret_from_elsewhere": 1})";
+    for (const char* name : {"keyboard.json", "gamepad.json"})
+        fs::create_symlink(w.folder.outside / "foreign.json", w.folder.content / "input" / name);
+    tv::TouchControls::install(*w.rt);
+    tv::GamepadControls::install(*w.rt);
+    EXPECT_EQ(tv::Log::count("keyboard map 'input/keyboard.json' is not a file inside content/"), 1u);
+    EXPECT_EQ(tv::Log::count("gamepad map 'input/gamepad.json' is not a file inside content/"), 1u);
+    EXPECT_FALSE(tv::Log::contains("secret_from_elsewhere"));
+}
+
+// A prefab that holds eight of another, nine deep, would make 8^9 objects: the load stops at
+// the cap with one message instead of running for minutes while memory grows.
+TEST(PrefabFanOut, StopsAtTheCapWithOneMessage) {
+    ContentWorld w;
+    std::ofstream(w.folder.content / "prefabs/fan0.json") << R"({"name": "Leaf"})";
+    for (int level = 1; level <= 9; ++level) {
+        std::string children;
+        for (int i = 0; i < 8; ++i) children += std::string(i ? "," : "") + R"({"prefab": "fan)" + std::to_string(level - 1) + R"("})";
+        std::ofstream(w.folder.content / ("prefabs/fan" + std::to_string(level) + ".json")) << R"({"name": "Fan", "children": [)" << children << "]}";
+    }
+    tv::SceneLoader loader(w.rt->registry(), w.rt->contentDir(), w.rt.get());
+    auto r = loader.build(nlohmann::json::parse(R"({"objects": [{"name": "Site", "prefab": "fan9"}]})"), "site.json");
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().text().find("objects in one scene (a prefab that fans out?); not loaded"), std::string::npos) << r.error().text();
+    // Below the cap the same prefabs load whole: 1 + 8 + 64 + 512 objects.
+    auto small = loader.build(nlohmann::json::parse(R"({"objects": [{"name": "Site", "prefab": "fan3"}]})"), "site.json");
+    ASSERT_TRUE(small) << small.error().text();
 }
 
 }  // namespace

@@ -228,6 +228,7 @@ TEST(PrefsStore, ToJsonKeepsEachTypeAndSortsKeys) {
 struct DamageCase {
     const char* name;
     std::function<void(const std::string& path)> damage;
+    int level;  // what comes back: the progress saved before the damage; -1 when none was
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -254,16 +255,18 @@ void pointTheIndexAtTheTable(const std::string& path) {
 void fillStore(const std::string& path) {
     auto store = PrefsStore::open(path);
     for (int i = 0; i < 200; ++i) store->setString("key" + std::to_string(i), std::string(40, 'v'));
+    store->setInt("level", 4);
 }
 
-TEST_P(PrefsDamageTest, MovesTheFileAsideAndStartsEmpty) {
+TEST_P(PrefsDamageTest, MovesTheFileAsideAndBringsBackWhatWasSaved) {
     fs::create_directories(fs::path(path).parent_path());
     GetParam().damage(path);
     const std::string damagedBytes = readFile(path);
     {
         auto store = PrefsStore::open(path);
         EXPECT_TRUE(store->persistent());
-        EXPECT_TRUE(store->keys().empty());
+        EXPECT_EQ(store->getInt("level", -1), GetParam().level);
+        EXPECT_EQ(store->keys().empty(), GetParam().level < 0);
         const std::string moved = path + ".damaged-1";
         EXPECT_EQ(Log::count("prefs:"), 1u);
         EXPECT_TRUE(Log::contains(path + " is damaged")) << Log::lines().back();
@@ -279,26 +282,26 @@ TEST_P(PrefsDamageTest, MovesTheFileAsideAndStartsEmpty) {
 INSTANTIATE_TEST_SUITE_P(
     Damage, PrefsDamageTest,
     ::testing::Values(
-        DamageCase{"garbage", [](const std::string& p) { writeFile(p, "this is no database at all\n"); }},
+        DamageCase{"garbage", [](const std::string& p) { writeFile(p, "this is no database at all\n"); }, -1},
         DamageCase{"headerThenGarbage",
-                   [](const std::string& p) { writeFile(p, std::string("SQLite format 3\0", 16) + std::string(5000, '\x5a')); }},
+                   [](const std::string& p) { writeFile(p, std::string("SQLite format 3\0", 16) + std::string(5000, '\x5a')); }, -1},
         DamageCase{"corruptPage",
                    [](const std::string& p) {
                        fillStore(p);
                        patchFile(p, 4096, std::string(4096, '\xab'));  // page 2: the table's root
-                   }},
-        DamageCase{"foreignSchema", [](const std::string& p) { rawSql(p, "CREATE TABLE scores (name TEXT, points INTEGER)"); }},
+                   }, 4},
+        DamageCase{"foreignSchema", [](const std::string& p) { rawSql(p, "CREATE TABLE scores (name TEXT, points INTEGER)"); }, -1},
         // Passes quick_check, but every write to it fails: the full check must catch it.
         DamageCase{"indexPointsAtTheTable",
                    [](const std::string& p) {
                        PrefsStore::open(p)->setInt("level", 1);
                        pointTheIndexAtTheTable(p);
-                   }},
+                   }, 1},
         DamageCase{"sameVersionOtherTable",
                    [](const std::string& p) {
                        PrefsStore::open(p)->setInt("level", 1);
                        rawSql(p, "DROP TABLE prefs; CREATE TABLE prefs (key TEXT, value)");
-                   }}),
+                   }, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsFileTest, SecondDamageGetsItsOwnNameAndTheWalMovesAlong) {

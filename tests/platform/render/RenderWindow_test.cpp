@@ -313,6 +313,15 @@ TEST_F(WindowedRender, OverlayDrawsOnTopInWindowPixelsFromTheTopLeft) {
     rs->setOverlay(nullptr);
 }
 
+// stb's own file writer says it wrote a screenshot onto a full disk; every byte is checked.
+TEST_F(WindowedRender, AScreenshotOntoAFullDiskIsAnError) {
+    load(kLitScene);
+    rt->frame(1.0f / 60.0f);
+    auto r = rs->screenshot("/dev/full");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), "screenshot: /dev/full: cannot write: No space left on device");
+}
+
 struct BadTextureCase {
     const char* name;
     const char* path;     // as a material names it

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SceneFaultOnDisk, AFileThatFailsWhileBeingReadIsSaidSoNotTakenAsEmpty) {
     auto text = tv::readTextFile("/proc/self/mem", "mem");  // opens, then every read fails
     ASSERT_FALSE(text);
-    EXPECT_EQ(text.error().text(), "mem: read error");
+    EXPECT_EQ(text.error().text(), "mem: cannot read: Input/output error");
 }
 
 TEST(SceneFaultInPrefab, IsReportedAgainstThePrefabFile) {

@@ -15,6 +15,11 @@
 
 namespace {
 
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 namespace fs = std::filesystem;
 
 constexpr int64_t kStart = 1'700'000'000'000;  // a wall-clock instant, ms
@@ -180,14 +185,31 @@ TEST(LocalNotifications, AHeadlessRunKeepsItsRemindersOffTheDesktop) {
 
 TEST(LocalNotifications, ADamagedFileIsMovedAsideAndTheRunGoesOn) {
     NotesWorld w("damaged");
+    const std::string file = (w.dir / tv::LocalNotifications::kFileName).string();
     // Valid JSON, wrong type: the subtler damage.
-    std::ofstream(w.dir / tv::LocalNotifications::kFileName) << R"({"pending": [{"id": "one", "due": 5}]})";
+    std::ofstream(file) << R"({"pending": [{"id": "one", "due": 5}]})";
     auto notes = w.open();
     EXPECT_TRUE(notes.pending().empty());
-    EXPECT_TRUE(tv::Log::contains("moved aside, starting with no reminders"));
-    EXPECT_TRUE(fs::exists(w.dir / (std::string(tv::LocalNotifications::kFileName) + ".damaged")));
+    EXPECT_TRUE(tv::Log::contains("; moved it to " + file + ".damaged-1, starting with no reminders"));
+    EXPECT_TRUE(fs::exists(file + ".damaged-1"));
     notes.schedule(note(1), 10);
     EXPECT_EQ(w.open().pending().size(), 1u);
+    // A second damage keeps its own copy: the first is never overwritten.
+    std::ofstream(file) << "second damage";
+    w.open();
+    EXPECT_EQ(readText(file + ".damaged-1"), R"({"pending": [{"id": "one", "due": 5}]})");
+    EXPECT_EQ(readText(file + ".damaged-2"), "second damage");
+}
+
+TEST(LocalNotifications, ADamagedFileThatCannotMoveIsNotSaidToHaveMoved) {
+    NotesWorld w("stuck");
+    const std::string file = (w.dir / tv::LocalNotifications::kFileName).string();
+    std::ofstream(file) << "damaged";
+    // Every name it could move to is taken by a folder that cannot be replaced by a file.
+    for (int n = 1; n <= 10000; ++n) fs::create_directory(file + ".damaged-" + std::to_string(n));
+    w.open();
+    EXPECT_FALSE(tv::Log::contains("moved it to"));
+    EXPECT_TRUE(tv::Log::contains("could not move it aside (no free name left), starting with no reminders"));
 }
 
 // Timer names read back from the file reach systemctl; only the names we make get there.

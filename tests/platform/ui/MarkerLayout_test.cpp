@@ -74,6 +74,26 @@ TEST(MarkerLayout, AClampedMarkerKeepsOffTheControlsAndOnlyThem) {
     EXPECT_EQ(free[0].placed, bottomRight) << "with nothing in the way it stays on the edge";
 }
 
+// The bucket and its readout stay uncovered: a marker in view, even the nearest, steps off
+// them, and so does one clamped to the edge; a marker clear of them keeps its place.
+TEST(MarkerLayout, NoMarkerSitsOnWhatIsKeptClear) {
+    const std::vector<tv::ScreenRect> bucketAndReadout{{{860, 420}, {1000, 560}}, {{840, 340}, {1080, 400}}};
+    std::vector<tv::MarkerSlot> slots{slot({930, 490}, 5), slot({950, 370}, 9), slot({1700, 500}, 7),
+                                      slot({960, kMargin}, 12, false, {0, -1})};
+    const std::vector<tv::ScreenRect> clamped{{{880, 0}, {1040, 90}}};
+    tv::layOutMarkers(slots, kScreen, kMargin, {}, bucketAndReadout);
+    for (size_t i = 0; i < 2; ++i)
+        for (const auto& keep : bucketAndReadout) EXPECT_FALSE(tv::overlaps(slots[i].box, keep)) << "marker " << i;
+    expectApart(slots);
+    EXPECT_EQ(slots[2].placed, slots[2].centre);
+    EXPECT_NEAR(slots[0].placed.x, slots[0].centre.x, 1e-3) << "in view it steps up or down";
+
+    std::vector<tv::MarkerSlot> edge{slot({960, kMargin}, 12, false, {0, -1})};
+    tv::layOutMarkers(edge, kScreen, kMargin, {}, clamped);
+    EXPECT_FALSE(tv::overlaps(edge[0].box, clamped[0]));
+    EXPECT_TRUE(inside(edge[0].box));
+}
+
 TEST(MarkerLayout, ALabelNearTheBottomEdgeGoesAboveItsIcon) {
     std::vector<tv::MarkerSlot> slots{slot({600, 40}, 5)};
     tv::layOutMarkers(slots, kScreen, kMargin, {});
