@@ -22,7 +22,8 @@ Result<std::vector<int>> readKeys(const json& j, const std::string& where) {
     std::vector<int> out;
     for (const auto& k : j) {
         std::optional<int> code;
-        if (k.is_number_integer()) code = k.get<int>();
+        int v = 0;  // a number past an int is no key (never wrapped onto one)
+        if (k.is_number_integer() && numberAsInt(k, v)) code = v;
         else if (k.is_string()) code = KeyboardMap::keyCode(k.get<std::string>());
         if (!code || *code < 0 || *code >= keys::kCount) return fail(where + ": " + k.dump() + " is not a virtual key");
         out.push_back(*code);
@@ -36,7 +37,11 @@ Result<std::string> readName(const json& o, const char* key, const std::string& 
     return o[key].get<std::string>();
 }
 
-float readFloat(const json& o, const char* key, float def) { return o.contains(key) && o[key].is_number() ? o[key].get<float>() : def; }
+// A number beyond a float's range is no value (converting it would be undefined).
+float readFloat(const json& o, const char* key, float def) {
+    float v = def;
+    return o.contains(key) && numberAsFloat(o[key], v) ? v : def;
+}
 
 float axisOf(const GamepadState& pad, const std::string& name) {
     auto it = pad.axes.find(name);
@@ -115,7 +120,8 @@ Result<GamepadMap> GamepadMap::parse(const json& doc) {
             auto name = readName(s, "name", where);
             if (!name) return name.error();
             set.name = *name;
-            set.pattern = s.value("pattern", false);
+            if (s.contains("pattern") && !s["pattern"].is_boolean()) return fail(where + ".pattern: expected true or false");
+            set.pattern = s.contains("pattern") && s["pattern"].get<bool>();
             for (auto [key, into] : {std::pair{"left", &set.sticks.left}, {"right", &set.sticks.right}}) {
                 if (!s.contains(key)) continue;
                 auto c = StickChords::parse(s[key]);

@@ -34,9 +34,9 @@ Result<std::vector<int>> readKeys(const nlohmann::json& j, const std::string& wh
     if (!j.is_array()) return fail(where + ": expected a list of keys");
     for (const auto& k : j) {
         std::optional<int> code;
+        int v = 0;
         if (k.is_number_integer()) {
-            int v = k.get<int>();
-            if (v >= 0 && v < keys::kCount) code = v;
+            if (numberAsInt(k, v) && v >= 0 && v < keys::kCount) code = v;
         } else if (k.is_string()) {
             code = KeyboardMap::keyCode(k.get<std::string>());
         }
@@ -130,8 +130,7 @@ Result<KeyboardMap> KeyboardMap::parse(const nlohmann::json& doc) {
                 b.negative = *k;
             }
             if (a.contains("value")) {
-                if (!a["value"].is_number()) return fail(where + ".value: expected number");
-                b.value = a["value"].get<float>();
+                if (!numberAsFloat(a["value"], b.value)) return fail(where + ".value: expected number");
             }
             if (auto r = onlyKnownKeys(a, {"axis", "positive", "negative", "value", "labels", "group"}, where); !r) return r.error();
             auto group = readText(a, "group", where);

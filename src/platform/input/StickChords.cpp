@@ -16,7 +16,8 @@ Result<std::vector<int>> readKeys(const nlohmann::json& j, const std::string& wh
     std::vector<int> keysOut;
     for (const auto& k : j) {
         std::optional<int> code;
-        if (k.is_number_integer()) code = k.get<int>();
+        int v = 0;  // a number past an int is no key (never wrapped onto one)
+        if (k.is_number_integer() && numberAsInt(k, v)) code = v;
         else if (k.is_string()) code = KeyboardMap::keyCode(k.get<std::string>());
         if (!code || *code < 0 || *code >= keys::kCount) return fail(where + ": " + k.dump() + " is not a virtual key");
         keysOut.push_back(*code);

@@ -382,7 +382,12 @@ Result<void> PrefsDatabase::write(bool clearFirst, const PrefsMap& values, const
 void PrefsDatabase::checkpoint() {
     // Folded into the file at once; a reader elsewhere can hold it back, and then the next
     // commits say the file alone still holds the older count (see PrefsRecovery.h).
-    if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) settled_ = seq_;
+    // PASSIVE: the -wal is rewritten from its start at the next commit; truncating it too
+    // would cost one more sync a flush.
+    int logFrames = -1, doneFrames = -1;
+    if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &doneFrames) == SQLITE_OK &&
+        logFrames == doneFrames)
+        settled_ = seq_;
 }
 
 void PrefsDatabase::settle() {

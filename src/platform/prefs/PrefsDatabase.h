@@ -1,6 +1,6 @@
 // prefs/PrefsDatabase.h — the SQLite file behind the preference store: opens and checks it,
 // loads every row, and writes changes as one synced transaction, checkpointed at once and
-// copied to a last-good file beside it (prefs/PrefsRecovery.h).
+// copied to a last-good file beside it (prefs/PrefsRecovery.h): three syncs a flush.
 // A damaged file is moved aside and what it held comes back: the last-good copy, and every
 // row still readable in the damaged file over it. A -wal that is not the file's own is set
 // aside before it can be replayed into it. A single bad row (a value that does not match its

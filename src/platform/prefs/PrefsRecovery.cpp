@@ -56,16 +56,6 @@ Result<void> syncFile(const std::string& path) {
     return {};
 }
 
-Result<void> syncFolder(const std::string& path) {
-    std::string folder = fs::path(path).parent_path().string();
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return fail(folder + ": " + std::strerror(errno));
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0) return fail(folder + ": cannot sync the folder");
-    return {};
-}
-
 }  // namespace
 
 std::string fileUri(const std::string& path, const char* query) {
@@ -145,8 +135,9 @@ Result<void> keepLastGood(sqlite3* db, const std::string& path) {
     }
     dest.reset();
     Result<void> done = error.empty() ? syncFile(temp) : Result<void>(fail(temp + ": " + error));
+    // The folder is not synced after the rename: a power cut may undo the rename, which
+    // leaves the copy before, itself whole. One sync a flush less.
     if (done && ::rename(temp.c_str(), good.c_str()) != 0) done = fail(good + ": " + std::strerror(errno));
-    if (done) done = syncFolder(good);
     if (!done) ::unlink(temp.c_str());
     return done;
 }

@@ -3,8 +3,8 @@
 // damaged file, and tells a -wal that belongs to this file from one that does not.
 //
 // The last-good copy ("<path>.last-good") is a whole database written by SQLite's online
-// backup into "<path>.last-good.tmp", synced, then renamed over the old copy: a kill at any
-// moment leaves the old copy or the new one, never half of one. It is only ever opened
+// backup into "<path>.last-good.tmp", synced, then renamed over the old copy: a kill (or a
+// power cut) at any moment leaves the old copy or the new one, never half of one. It is only ever opened
 // immutable (read-only, its own journal ignored).
 //
 // Every commit also counts itself in the one row of table "commits": the file's random id,

@@ -2,6 +2,7 @@
 // refused with where, and SDL's controllers come and go during play.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,23 @@ TEST(Gamepad, ABadMapIsRefusedWithWhere) {
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().text(), "sets[0].left.sideways: not a direction (left, right, up, down)");
     EXPECT_TRUE(tv::GamepadMap::load(tvtest::repoPath("content/input/gamepad.json")));
+}
+
+// Found by fuzzing the map: a field of the wrong type threw out of the reader; a key past an
+// int wrapped onto a real key.
+TEST(Gamepad, AFieldOfTheWrongTypeOrAHugeKeyIsRefusedNotThrown) {
+    const char* cases[][2] = {
+        {R"({"sets": [{"name": "ARM", "pattern": "rightshoulder"}]})", "sets[0].pattern: expected true or false"},
+        {R"({"buttons": [{"button": "a", "holds": [4294967602]}]})", "buttons[0].holds: 4294967602 is not a virtual key"},
+    };
+    for (auto& [text, error] : cases) {
+        tv::Result<tv::GamepadMap> m = tv::fail("not parsed");
+        ASSERT_NO_THROW(m = tv::GamepadMap::parse(nlohmann::json::parse(text))) << text;
+        ASSERT_FALSE(m) << text;
+        EXPECT_EQ(m.error().text(), error);
+    }
+    std::ifstream in(tvtest::repoPath("tests/fuzz_regressions/gamepad_map/pattern-of-wrong-type.json"));
+    ASSERT_NO_THROW((void)tv::GamepadMap::parse(nlohmann::json::parse(in, nullptr, false)));
 }
 
 // SDL's own virtual controller stands in for one plugged in mid-game.

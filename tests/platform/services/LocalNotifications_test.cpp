@@ -183,6 +183,22 @@ TEST(LocalNotifications, AHeadlessRunKeepsItsRemindersOffTheDesktop) {
     EXPECT_EQ(w.open().pending().size(), 1u);
 }
 
+// A title read back from the file reaches the log escaped: it cannot forge a line of its own.
+TEST(LocalNotifications, ATitleFromTheFileIsLoggedEscaped) {
+    NotesWorld w("title");
+    w.launcher.withDesktop(false);
+    {
+        auto notes = w.open();
+        notes.schedule(note(1, "Back soon?\n[error] prefs: forged line"), 100);
+    }
+    tv::Log::clear();
+    auto notes = w.open();  // the title as the file holds it
+    w.now += 100;
+    ASSERT_EQ(notes.deliverDue(), 1);
+    EXPECT_TRUE(tv::Log::contains("reminder 1 shown: Back soon?\\x0a[error] prefs: forged line"));
+    for (const std::string& line : tv::Log::lines()) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
 TEST(LocalNotifications, ADamagedFileIsMovedAsideAndTheRunGoesOn) {
     NotesWorld w("damaged");
     const std::string file = (w.dir / tv::LocalNotifications::kFileName).string();
