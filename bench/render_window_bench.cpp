@@ -1,4 +1,5 @@
-// Whole windowed frames of the shipped gameplay scene, level 1, at each quality preset: the
+// Whole windowed frames of the shipped gameplay scene, level 1, and of the free-dig site (its
+// soil, machine and HUD), at each quality preset: the
 // real window under a private Xvfb with Mesa's software GL, so the pixel work (shadow map,
 // multisampling, resolves and copies) is what is timed. Wall time per frame, median and 90th
 // percentile, after a warm-up; the machine drives a slow circle so the view keeps changing.
@@ -53,7 +54,7 @@ double percentile(std::vector<double>& v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
-static void BM_WindowedFrame(benchmark::State& state) {
+static void windowedFrame(benchmark::State& state, const std::string& scene) {
     const int quality = static_cast<int>(state.range(0));
     auto display = tvtest::ensureDisplay();
     if (!display) {
@@ -70,7 +71,8 @@ static void BM_WindowedFrame(benchmark::State& state) {
         tv::RuntimeDesc desc;
         desc.headless = false;
         desc.contentDir = tvtest::repoPath("content");
-        desc.dataDir = "/tmp";
+        // The free-dig site saves itself on leaving: no data folder, so no run finds another's.
+        desc.dataDir = scene == "Gameplay" ? "/tmp" : "";
         tv::Runtime rt(desc);
         registerAllTypes(rt.registry());
         rt.setPrefs(prefs.get());
@@ -92,7 +94,7 @@ static void BM_WindowedFrame(benchmark::State& state) {
         tv::TouchControls::install(rt);
         rt.add(std::make_unique<tv::AudioSystem>(rt));
         tv::ScreenNotice::install(rt);
-        auto loaded = rt.scenes().loadSceneNow(tvtest::repoPath("content/scenes/Gameplay.json"));
+        auto loaded = rt.scenes().loadSceneNow(tvtest::repoPath("content/scenes/" + scene + ".json"));
         if (!loaded) {
             state.SkipWithError(loaded.error().text().c_str());
             tv::PlayerPrefs::setStore(nullptr);
@@ -113,7 +115,7 @@ static void BM_WindowedFrame(benchmark::State& state) {
         }
         if (render.quality() != quality) state.SkipWithError("the scene did not keep the chosen quality");
         if (const char* shots = std::getenv("TARVOLIN_BENCH_SHOTS"))
-            (void)render.screenshot(std::string(shots) + "/quality_" + std::to_string(quality) + ".png");
+            (void)render.screenshot(std::string(shots) + "/" + scene + "_quality_" + std::to_string(quality) + ".png");
         const tv::RenderStats* st = render.lastStats();
         state.counters["shadows"] = st && st->shadowPassRan ? 1 : 0;
         state.counters["samples"] = st ? st->samples : 0;
@@ -123,6 +125,9 @@ static void BM_WindowedFrame(benchmark::State& state) {
     }
     tv::PlayerPrefs::setStore(nullptr);
 }
+static void BM_WindowedFrame(benchmark::State& state) { windowedFrame(state, "Gameplay"); }
+static void BM_WindowedFrameFreeDig(benchmark::State& state) { windowedFrame(state, "FreeDig"); }
 BENCHMARK(BM_WindowedFrame)->Arg(0)->Arg(3)->Arg(5)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowedFrameFreeDig)->Arg(0)->Arg(3)->Arg(5)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -434,39 +434,12 @@ class Clone:
         self.suite_cmd = None
 
     def env(self):
-        # Clones share one compiler cache: a file compiled clean in one clone is not compiled
-        # again in the next, nor when a mutant is put back.
+        # One compiler cache: a file put back after its mutant is not compiled again. (Each
+        # clone's own content path is compiled in, so the clones do not share entries.)
         e = dict(os.environ)
         e.update(CCACHE_DIR="/tmp/tarvolin-mutants-ccache", CCACHE_BASEDIR="/tmp", CCACHE_NOHASHDIR="1",
                  CCACHE_MAXSIZE="8G")
         return e
-
-    def copy_of(self, first):
-        """Makes this clone a copy of a built one. The clones' paths have the same length, so
-        the build tree's paths are rewritten in place and ninja finds nothing to rebuild."""
-        if os.path.isdir(os.path.join(self.dir, ".git")) or not os.path.exists(os.path.join(first.build, "build.ninja")):
-            return
-        part = self.dir + ".part"
-        shutil.rmtree(part, ignore_errors=True)
-        subprocess.run(["cp", "-a", first.dir, part], check=True)
-        old, new = first.dir.encode(), self.dir.encode()
-        assert len(old) == len(new)
-        for dirpath, _, names in os.walk(os.path.join(part, "build")):
-            for name in names:
-                path = os.path.join(dirpath, name)
-                if os.path.islink(path):
-                    continue
-                with open(path, "rb") as f:
-                    data = f.read()
-                if old in data:
-                    st = os.stat(path)
-                    with open(path, "wb") as f:
-                        f.write(data.replace(old, new))
-                    os.utime(path, ns=(st.st_atime_ns, st.st_mtime_ns))
-        os.rename(part, self.dir)
-        # The copy's index holds the first clone's file stats: refresh it, or the checkout
-        # below rewrites every file and the whole game builds again.
-        subprocess.run(["git", "-C", self.dir, "update-index", "-q", "--refresh"], capture_output=True)
 
     def prepare(self):
         if not os.path.isdir(os.path.join(self.dir, ".git")):
@@ -628,11 +601,8 @@ def main():
         except Exception as e:  # reported once below, with the clone it came from
             errors.append(str(e))
 
-    # The first clone is built; the others start as copies of it.
+    # The first clone is built and its suite timed; then the others build side by side.
     prepare(clones[0], True)
-    for c in clones[1:]:
-        if not errors:
-            c.copy_of(clones[0])
     threads = [threading.Thread(target=prepare, args=(c, False)) for c in clones[1:]] if not errors else []
     for t in threads:
         t.start()

@@ -1,6 +1,7 @@
 #include "shell/RegisterShell.h"
 
 #include "shell/FullscreenSetting.h"
+#include "shell/FreeDigEntry.h"
 #include "shell/KeepAliveMarker.h"
 #include "shell/KemraPrivacyPolicyController.h"
 #include "shell/LevelSelection.h"
@@ -22,6 +23,7 @@ void registerShellTypes(tv::ReflectionRegistry& reg) {
     SplashScene::registerType(reg);
     LoadingScene::registerType(reg);
     KeepAliveMarker::registerType(reg);
+    FreeDigEntry::registerType(reg);
     MainMenuUI::registerType(reg);
     LevelSelection::registerType(reg);
     KemraPrivacyPolicyController::registerType(reg);

@@ -118,7 +118,8 @@ TEST(CommandLine, HeadlessReplayWithFixedDtRepeatsExactly) {
     std::string base = "--headless --frames 60 --fixed-dt 0.02 --replay " + input + " --watch Site/Sign --data-dir " + data;
     // Both runs start from the same saved data: a first start stamps wall-clock values
     // (the first-launch date) that a replay cannot and should not reproduce.
-    std::system(("rm -rf " + seed + " && " + TARVOLIN_BINARY + " --headless --frames 1 --data-dir " + seed + " >/dev/null 2>&1").c_str());
+    std::system(("rm -rf " + seed).c_str());
+    ASSERT_EQ(runBinary("--headless --frames 1 --data-dir " + seed), 0) << "one frame is a run";
     std::system(("rm -rf " + data + " && cp -r " + seed + " " + data).c_str());
     ASSERT_EQ(runBinary(base + " --dump-state " + dir + "a.json"), 0);
     std::system(("rm -rf " + data + " && cp -r " + seed + " " + data).c_str());

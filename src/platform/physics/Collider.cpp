@@ -38,6 +38,7 @@ const char* Collider::kindName(Kind kind) {
         case Kind::Capsule: return "CapsuleCollider";
         case Kind::Mesh: return "MeshCollider";
         case Kind::Wheel: return "WheelCollider";
+        case Kind::Heightfield: return "HeightfieldCollider";
     }
     return "Collider";
 }

@@ -24,7 +24,7 @@ struct ColliderRecord;
 
 class Collider : public Component {
 public:
-    enum class Kind { Box, Sphere, Capsule, Mesh, Wheel };
+    enum class Kind { Box, Sphere, Capsule, Mesh, Wheel, Heightfield };
     virtual Kind kind() const = 0;
     static const char* kindName(Kind kind);  // the registered type name, "BoxCollider" …
 

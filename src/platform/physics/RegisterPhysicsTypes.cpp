@@ -4,6 +4,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/FractureChunk.h"
 #include "platform/physics/FractureWall.h"
+#include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,6 +21,7 @@ void registerPhysicsTypes(ReflectionRegistry& reg) {
     CapsuleCollider::registerType(reg);
     MeshCollider::registerType(reg);
     WheelCollider::registerType(reg);
+    HeightfieldCollider::registerType(reg);
     FractureWall::registerType(reg);
     FractureChunk::registerType(reg);
     PhysicsSettings::registerType(reg);

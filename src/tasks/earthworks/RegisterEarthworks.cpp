@@ -14,11 +14,19 @@
 #include "tasks/earthworks/placedirtpipe.h"
 #include "tasks/earthworks/placehousedirt.h"
 #include "tasks/earthworks/placestones.h"
+#include "tasks/earthworks/soil/FreeDigSite.h"
+#include "tasks/earthworks/soil/SoilBucket.h"
+#include "tasks/earthworks/soil/SoilJob.h"
+#include "tasks/earthworks/soil/SoilTerrain.h"
 #include "tasks/earthworks/trrigerenter.h"
 #include "tasks/earthworks/water.h"
 
 void registerEarthworksTypes(tv::ReflectionRegistry& reg) {
     dighole::registerType(reg);
+    SoilTerrain::registerType(reg);
+    SoilBucket::registerType(reg);
+    SoilJob::registerType(reg);
+    FreeDigSite::registerType(reg);
     digholepipe::registerType(reg);
     housedighole::registerType(reg);
     PickStones::registerType(reg);

@@ -32,6 +32,12 @@ TEST(Gamepad, ABadMapIsRefusedWithWhere) {
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().text(), "sets[0].left.sideways: not a direction (left, right, up, down)");
     EXPECT_TRUE(tv::GamepadMap::load(tvtest::repoPath("content/input/gamepad.json")));
+    // A number given as text is no crash: the binding keeps its default.
+    tv::Result<tv::GamepadMap> t = tv::fail("not parsed");
+    EXPECT_NO_THROW(t = tv::GamepadMap::parse(nlohmann::json::parse(
+                        R"({"buttons": [{"button": "dpleft", "axis": "Horizontal", "value": "left"}]})")));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->buttons[0].value, 1);
 }
 
 // Found by fuzzing the map: a field of the wrong type threw out of the reader; a key past an

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -241,6 +242,7 @@ TEST_F(Fixture, KillsAtAnyMomentLeaveTheFileAndItsCopyWhole) {
         EXPECT_EQ(Log::count("prefs:"), 0u) << "kill " << k << ": " << Log::lines().back();
         lastOnDisk = level;
     }
+    std::printf("kills: %d, inside the last-good copy: %d, newest copy: level %d of %d\n", kKills, midCopy, newestCopy, lastOnDisk);
     EXPECT_GT(midCopy, 0) << "no kill landed inside the copy";
     EXPECT_GT(newestCopy, 1) << "no copy was ever completed";
     EXPECT_FALSE(fs::exists(path + ".damaged-1"));

@@ -35,6 +35,7 @@ struct Drag {
     int holdFrames;            // frames the finger rests before lifting
     int page;
     bool paused = false;       // the game's time scale is 0 meanwhile
+    int start = 0;             // the page shown when the finger goes down
 };
 
 struct SnapScrollTest : ::testing::TestWithParam<Drag> {
@@ -46,8 +47,9 @@ struct SnapScrollTest : ::testing::TestWithParam<Drag> {
 TEST_P(SnapScrollTest, SnapsToThePageTheDragLeavesItNearest) {
     const Drag d = GetParam();
     std::vector<int> changes;
-    view().addPageListener([&](int p) { changes.push_back(p); });
+    view().goToPage(d.start, false);
     u.frame();  // first layout
+    view().addPageListener([&](int p) { changes.push_back(p); });
     if (d.paused) u.s.rt().time().setTimeScale(0);  // menus page on in a paused game
     glm::vec2 p{960, 540};
     u.finger(PointerPhase::Down, 0, p);
@@ -61,7 +63,7 @@ TEST_P(SnapScrollTest, SnapsToThePageTheDragLeavesItNearest) {
     u.s.runSeconds(0.5);
     EXPECT_FLOAT_EQ(offset(), 400.0f * d.page) << d.name;
     EXPECT_EQ(view().currentPage(), d.page) << d.name;
-    EXPECT_EQ(changes, d.page ? std::vector<int>{d.page} : std::vector<int>{}) << d.name;
+    EXPECT_EQ(changes, d.page != d.start ? std::vector<int>{d.page} : std::vector<int>{}) << d.name;
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(u.s.get<tv::UiButton>("Canvas/View/Content/E" + std::to_string(i)).clickCount(), 0)
             << d.name << ": a drag is not a tap";
@@ -72,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Drags, SnapScrollTest,
                                            Drag{"past half a page", {65, 65, 65, 65}, 6, 1},
                                            Drag{"nearly two pages", {150, 150, 150, 150, 150}, 6, 2},
                                            Drag{"quick flick", {30, 40}, 0, 1},
-                                           Drag{"past half a page while paused", {65, 65, 65, 65}, 6, 1, true}));
+                                           Drag{"past half a page while paused", {65, 65, 65, 65}, 6, 1, true},
+                                           Drag{"quick flick down", {-30, -40}, 0, 1, false, 2}));
 
 TEST(SnapScrollView, TapOnAnEntryStillClicksAndPagesFromCode) {
     uitest::UiScene u{pagedList()};
