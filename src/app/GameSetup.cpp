@@ -15,6 +15,7 @@
 #include "platform/input/TouchControls.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OutsideServices.h"
+#include "platform/services/SimulatedAdNetwork.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/ServiceConfig.h"
 #include "platform/services/WebLinks.h"
@@ -34,15 +35,28 @@ constexpr const char* kGameplayScene = "Gameplay";  // the loading screen's `lev
 void addGameSubsystems(tv::Runtime& rt) {
     // The store is open by now: the window opens as the settings screen last left it.
     tv::addEngineSubsystems(rt, {.fullscreen = FullscreenSetting::stored(),
-                                 .onQualityStepDown = [&rt](int level) { qualitySteppedDown(rt, level); }});
+                                 .onQualityStepDown = [&rt](int level) { qualitySteppedDown(rt, level); },
+                                 .frameJudged = [&rt] { return judgesFrameTime(rt); }});
     // The game's own: the briefing's WATCH button plays a level demo through it.
     DemoPlayback::install(rt);
 }
 
+bool judgesFrameTime(tv::Runtime& rt) {
+    // Menus, the consent screen, loading, a pause (the settings card) and ads draw little and
+    // wait on the player: only play says whether this machine keeps up.
+    if (rt.scenes().activeSceneName() != kGameplayScene || rt.scenes().loading()) return false;
+    if (rt.time().timeScale() <= 0) return false;
+    // A level the player picked in Settings is theirs: nothing steps it down again.
+    if (SettingControll::qualityChosen()) return false;
+    auto* services = rt.get<tv::OutsideServices>();
+    return !services || !services->localAdNetwork().overlay();
+}
+
 void qualitySteppedDown(tv::Runtime& rt, int level) {
-    SettingControll::quality = level;
-    tv::PlayerPrefs::setInt("Quality", level);
+    // Kept apart from the player's "Quality": a level picked in Settings is never overwritten.
+    tv::PlayerPrefs::setInt(SettingControll::kAutoQualityKey, level);
     tv::PlayerPrefs::save();
+    SettingControll::applyStoredQuality(rt);
     tellPlayer(rt, std::string("Graphics set to ") + (level >= tv::kQualityMedium ? "MEDIUM" : "LOW") +
                        " to keep the game smooth; Settings can raise it again.");
 }

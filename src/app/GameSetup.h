@@ -16,10 +16,13 @@ tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts);
 // The engine's subsystems (platform/EngineSetup.h) with the game's settings, then the game's
 // own (the demo player); the game's test worlds use the same set.
 void addGameSubsystems(tv::Runtime& rt);
-// The renderer stepped its quality down by itself: that is the player's quality from now on,
-// stored where the settings screen keeps it (so the next start begins there), and said once
-// on screen.
+// The renderer stepped its quality down by itself: stored as the automatic level (the next
+// start begins there unless the player picks one in Settings), applied, and said once on screen.
 void qualitySteppedDown(tv::Runtime& rt, int level);
+// Whether this frame's time may step the quality down: play that says how fast the machine
+// is (not a menu, the consent screen, loading, a pause or an ad), while the player has not
+// picked a level in Settings.
+bool judgesFrameTime(tv::Runtime& rt);
 // What to tell the player on screen about this store: its progress is not being saved (the
 // data folder cannot be written, or the data is a newer version's), or "" when all is well.
 // Also what was recovered when a damaged save was opened.

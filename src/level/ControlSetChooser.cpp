@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "machine/CarControllerEX.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/TabGroup.h"
 #include "level/Preferences.h"
@@ -40,15 +44,32 @@ void ControlSetChooser::update() {
         }
         t->ResetChoice();
         t->Suggest(firstSet[static_cast<size_t>(level_ - 1)]);
+        startedAt_ = lastAt_ = m->transform().position();
         return;
     }
     if (level_ < 0 || arrived_) return;
     tv::SceneObject* target = targets[index].get();
     if (!target || !target->activeInHierarchy()) return;
-    glm::vec3 d = target->transform().position() - m->transform().position();
+    const glm::vec3 here = m->transform().position();
+    if (glm::length(glm::vec2(here.x - startedAt_.x, here.z - startedAt_.z)) >= kDrivenMetres) driven_ = true;
+    glm::vec3 d = target->transform().position() - here;
     d.y = 0;
-    if (glm::length(d) <= arrivalRadius) {
-        arrived_ = true;
-        t->Suggest(arrivalSet[index]);
+    const float dt = runtime().time().deltaTime();
+    if (dt <= 0) return;  // paused: nothing moves, nothing arrives
+    // Over the ground: settling on the suspension is not driving.
+    const bool stopped = glm::length(glm::vec2(here.x - lastAt_.x, here.z - lastAt_.z)) < kStoppedSpeed * dt;
+    lastAt_ = here;
+    if (!driven_ || glm::length(d) > arrivalRadius || !stopped || drivingHeld()) {
+        stoppedFor_ = 0;
+        return;
     }
+    stoppedFor_ += dt;
+    if (stoppedFor_ < kStoppedSeconds) return;
+    arrived_ = true;
+    t->Suggest(arrivalSet[index]);
+}
+
+bool ControlSetChooser::drivingHeld() const {
+    const tv::Input& in = runtime().input();
+    return in.getAxis("Vertical") != 0 || in.getKey(CarControllerEX::kBrakeKey);
 }

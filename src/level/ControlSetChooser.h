@@ -1,12 +1,16 @@
 // level/ControlSetChooser.h — puts up the set of touch controls the current level needs
 // first. When the level begins it suggests the level's `firstSet` (mostly DRIVE: the job is
-// a short drive away); once the machine comes within arrivalRadius of the level's target it
-// suggests `arrivalSet` (DIG at a dig site or a breaker rock, LOAD for the loader's jobs).
-// Suggestions go through the TabGroup, so a set the player picked by hand stays.
+// a short drive away); once the machine has driven up to within arrivalRadius of the level's
+// target and stopped there, with no drive control held, it suggests `arrivalSet` (DIG at a
+// dig site or a breaker rock, LOAD for the loader's jobs). Switching while the player still
+// drives would take the pedals from under their thumb; a spawn already inside the radius is
+// no arrival. Suggestions go through the TabGroup, so a set the player picked by hand stays.
 // Sets are the TabGroup's page numbers; entries are by level, index level − 1.
 // Does not show or hide controls itself.
 #pragma once
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -26,6 +30,10 @@ public:
     std::vector<int> arrivalSet;                    // page once the machine is at the target
     float arrivalRadius = 12;                       // metres, machine to target, on the ground
 
+    static constexpr float kStoppedSpeed = 0.4f;     // m/s: slower counts as stopped
+    static constexpr float kStoppedSeconds = 0.5f;   // stopped this long before switching
+    static constexpr float kDrivenMetres = 2.0f;     // from the level's start: it has come here
+
     void update() override;
 
     int level() const { return level_; }
@@ -34,6 +42,12 @@ public:
     static void registerType(tv::ReflectionRegistry& reg);
 
 private:
+    bool drivingHeld() const;
+
     int level_ = 0;  // the level this scene load plays, read on the first update
     bool arrived_ = false;
+    bool driven_ = false;     // the machine has left where the level began
+    glm::vec3 startedAt_{0};
+    glm::vec3 lastAt_{0};
+    float stoppedFor_ = 0;
 };

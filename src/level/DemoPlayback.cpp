@@ -1,6 +1,9 @@
 #include "level/DemoPlayback.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "level/GameManager.h"
 #include "platform/core/Log.h"
@@ -8,8 +11,6 @@
 #include "platform/input/InputRecording.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/render/WindowInput.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OutsideServices.h"
 #include "platform/ui/UiSystem.h"
@@ -60,8 +61,9 @@ bool DemoPlayback::watch(int level, const std::string& scene) {
     demo_ = std::move(*demo);
     replay_ = std::move(*replay);
     scratch_ = tv::PrefsStore::openInMemory();
-    demo_.seed(*scratch_);
     playerStore_ = rt_.prefs();
+    copySettings(playerStore_, *scratch_);
+    demo_.seed(*scratch_);
     scene_ = scene;
     useStore(scratch_.get());
     setDemonstrating(true);
@@ -71,13 +73,29 @@ bool DemoPlayback::watch(int level, const std::string& scene) {
     return true;
 }
 
+void DemoPlayback::copySettings(const tv::PrefsStore* from, tv::PrefsStore& to) const {
+    if (!from) return;
+    const nlohmann::json all = from->toJson();
+    for (const char* key : kSettingKeys) {
+        auto it = all.find(key);
+        if (it == all.end()) continue;
+        if (it->is_number_integer()) to.setInt(key, it->get<int>());
+        else if (it->is_number()) to.setFloat(key, it->get<float>());
+        else if (it->is_string()) to.setString(key, it->get<std::string>());
+    }
+}
+
 void DemoPlayback::sceneActivated() {
     if (state_ == State::Ending) {
         useStore(playerStore_);
         scratch_.reset();
         replay_.reset();
-        setDemonstrating(false);
-        state_ = State::Idle;
+        state_ = State::Returning;
+        return;
+    }
+    if (state_ == State::Returning) {
+        settled_ = 0;
+        state_ = State::Settling;
         return;
     }
     if (state_ != State::Loading) return;
@@ -87,6 +105,7 @@ void DemoPlayback::sceneActivated() {
     rt_.setReplay(replay_.get());
     next_ = 0;
     afterEnd_ = 0;
+    playedFor_ = 0;
     state_ = State::Playing;
 }
 
@@ -96,28 +115,35 @@ std::optional<float> DemoPlayback::frameTime() const {
 }
 
 bool DemoPlayback::playerTouched() {
+    bool touched = false;
     // The demo holds keys only, so a pointer going down on the UI is the player's own.
     if (auto* ui = tv::UiSystem::of(rt_))
-        for (const auto& p : ui->framePointers())
-            if (p.phase == tv::PointerPhase::Down) return true;
-    // While the replay feeds the input the runtime does not read the window; look at it here
-    // (which also keeps its events flowing).
-    auto* render = rt_.get<tv::RenderSystem>();
-    tv::WindowInput* window = render ? render->windowInput() : nullptr;
-    if (!window) return false;
-    tv::InputFrame live;
-    window->poll(live);
-    for (const auto& p : live.pointers)
-        if (p.phase == tv::PointerPhase::Down) return true;
-    return !live.keysHeld.empty();
+        for (const auto& p : ui->framePointers()) touched |= p.phase == tv::PointerPhase::Down;
+    // While the replay feeds the input the runtime does not read the devices (window, game
+    // controllers); look at them here, which also keeps their events flowing.
+    for (tv::InputDevice* device : rt_.inputDevices()) {
+        tv::InputFrame live;
+        device->poll(live);
+        for (const auto& p : live.pointers) touched |= p.phase == tv::PointerPhase::Down;
+        touched |= !live.keysHeld.empty() || !live.pad.buttons.empty();
+        for (const auto& [name, v] : live.pad.axes) touched |= std::abs(v) > kStickTakeOver;
+    }
+    // The tap on WATCH may still be down, or lifting, as the demo begins: not a take-over.
+    return touched && playedFor_ >= kDeafSeconds;
 }
 
 void DemoPlayback::poll(tv::Input&) {
+    if (state_ == State::Settling && ++settled_ > kSettlingFrames) {
+        setDemonstrating(false);
+        state_ = State::Idle;
+        return;
+    }
     if (state_ != State::Playing) return;
     if (playerTouched()) {
         stop();
         return;
     }
+    if (!demo_.dts.empty()) playedFor_ += demo_.dts[std::min(next_, demo_.dts.size() - 1)];
     // Past the last frame the level plays on without input for a moment, so the player
     // sees how it ends.
     if (next_ >= demo_.dts.size()) {
@@ -128,7 +154,7 @@ void DemoPlayback::poll(tv::Input&) {
 }
 
 void DemoPlayback::stop() {
-    if (state_ == State::Idle || state_ == State::Ending) return;
+    if (state_ != State::Loading && state_ != State::Playing) return;
     rt_.setReplay(nullptr);
     state_ = State::Ending;
     // Through the loading screen: the demo's scene comes down while its own store is still

@@ -6,10 +6,12 @@
 #include "ads/AnalyticsEvents.h"
 #include "level/LevelManager.h"
 #include "level/saveposition.h"
+#include "machine/CarControllerEX.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ReflectionRegistry.h"
@@ -57,6 +59,7 @@ void GameManager::registerType(tv::ReflectionRegistry& reg) {
         .field("pnPause", &G::pnPause)
         .field("levelManager", &G::levelManager)
         .field("blackscreen", &G::blackscreen)
+        .field("coverGone", &G::coverGone)
         .field("HUD", &G::HUD)
         .field("levelcompletestar", &G::levelcompletestar)
         .field("instruction", &G::instruction)
@@ -123,6 +126,7 @@ void GameManager::start() {
                 if (!self) return;
                 if (cover) cover->object().setActive(false);
                 invoke("OnHudRenderer", kMarkersAfterFade);
+                coverGone.fire();
             });
     }
 
@@ -180,6 +184,15 @@ void GameManager::LevelComplete() {
     invoke("LateAdds", 0);
 }
 
+void GameManager::stopMachine() {
+    // The keyboard and a controller still reach the drive while the failed panel is up: the
+    // job must not go on behind it (its completion would be refused without a word).
+    auto* car = SP && SP->ex ? SP->ex.get() : runtime().scene().findObjectOfType<CarControllerEX>();
+    if (!car) return;
+    car->setEnabled(false);
+    if (tv::Rigidbody* body = car->rg ? car->rg.get() : car->object().getComponent<tv::Rigidbody>()) body->freezeAll();
+}
+
 void GameManager::latelevelcomplete(float time) { invoke("LevelComplete", time); }
 
 void GameManager::GameOver() {
@@ -190,6 +203,7 @@ void GameManager::GameOver() {
     setActive(pnGamePlay, false);
     setActive(pnPause, false);
     setActive(pnGameOver, true);
+    stopMachine();
     if (HUD) setMarkers(false);
     if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
         analytics->LogLevel_failed(Preferences::Instance().Level());

@@ -14,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
 #include "platform/scene/AssetPath.h"
+#include "platform/scene/Event.h"
 
 namespace tv {
 class AudioSource;
@@ -35,6 +36,7 @@ public:
     tv::Ref<tv::SceneObject> pnPause;
     tv::Ref<LevelManager> levelManager;          // looked up at start when not set
     tv::Ref<tv::UiImage> blackscreen;              // full-screen cover, faded out at level begin
+    tv::Event coverGone;                         // fired once that fade has cleared the screen
     tv::Ref<tv::MarkerLayer> HUD;                // world markers; only switched on and off here
     tv::Ref<tv::UiImage> levelcompletestar;        // filled over 6 s on completion
     std::vector<tv::AssetPath> instruction;      // briefing picture per level, index level − 1
@@ -89,6 +91,7 @@ private:
     // completed) stays, so a replay never starts in the water.
     void saveSpotUnlessHazard();
     void setMarkers(bool on);
+    void stopMachine();
     void paint(const tv::Material& material);
     void moveAnchoredX(tv::UiRect* rect, float x);
     tv::UiRect* findRect(const std::string& path, const char* op);

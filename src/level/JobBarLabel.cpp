@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "level/LevelManager.h"
 #include "level/Preferences.h"
 
 void JobBarLabel::registerType(tv::ReflectionRegistry& reg) {
@@ -27,7 +30,10 @@ std::string JobBarLabel::countText(float fill, int total, const std::string& uni
 
 void JobBarLabel::lateUpdate() {
     if (!bar || !label) return;
-    const int level = Preferences::Instance().Level();
+    // The level being played, not the record: the in-game picker writes its choice to the
+    // record at once, before anything loads.
+    const LevelManager* levels = runtime().scene().findObjectOfType<LevelManager>(true);
+    const int level = levels && levels->curLevel > 0 ? levels->curLevel : Preferences::Instance().Level();
     if (level < 1 || level > static_cast<int>(totals.size()) || totals[level - 1] <= 0) return;
     const std::string unit = level <= static_cast<int>(units.size()) ? units[level - 1] : std::string();
     std::string text = countText(bar->fillAmount, totals[level - 1], unit);

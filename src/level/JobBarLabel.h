@@ -2,7 +2,8 @@
 // out from the bar's fill and the current level's total and unit, so it follows every task
 // that moves the bar without any task knowing of it. Light text with a dark copy a little
 // offset under it reads on both the bar's orange and its dark track.
-// Reads the level from the progress record; a level without a total keeps the text as is.
+// Counts for the level the scene activated (LevelManager), never the picker's choice; a
+// level without a total keeps the text as is.
 #pragma once
 #include <string>
 #include <vector>

@@ -3,18 +3,29 @@
 #include <filesystem>
 
 #include "level/DemoPlayback.h"
+#include "level/GameManager.h"
 #include "level/LevelDemo.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
 #include "level/Preferences.h"
 
 void WatchDemo::registerType(tv::ReflectionRegistry& reg) {
     reg.component<WatchDemo>("WatchDemo")
         .field("banner", &WatchDemo::banner)
         .field("button", &WatchDemo::button)
+        .field("label", &WatchDemo::label)
         .op("btnWatch", &WatchDemo::btnWatch);
+}
+
+void WatchDemo::awake() {
+    // The demo's own scene load: DEMO from its very first frame.
+    const DemoPlayback* demo = DemoPlayback::of(runtime());
+    if (tv::SceneObject* b = banner.get(); b && demo && demo->starting()) b->setActive(true);
 }
 
 void WatchDemo::start() {
@@ -23,17 +34,35 @@ void WatchDemo::start() {
         auto demo = runtime().contentFile(LevelDemo::fileFor(Preferences::Instance().Level()));
         b->setActive(demo && std::filesystem::is_regular_file(*demo, ec));
     }
+    if (label) normalText_ = label->text;
     update();
 }
 
 void WatchDemo::update() {
     const DemoPlayback* demo = DemoPlayback::of(runtime());
-    const bool on = demo && demo->playing();
+    const bool on = demo && demo->starting();
+    if (confirmLeft_ > 0 && (confirmLeft_ -= runtime().time().unscaledDeltaTime()) <= 0 && label)
+        label->setText(normalText_);
     if (tv::SceneObject* b = banner.get(); b && b->activeSelf() != on) b->setActive(on);
     if (tv::SceneObject* w = button.get(); w && on && w->activeSelf()) w->setActive(false);
 }
 
+bool WatchDemo::jobBegun() const {
+    const GameManager* gm = GameManager::instance.get();
+    return gm && gm->FillBar && gm->FillBar->fillAmount > 0;
+}
+
 void WatchDemo::btnWatch() {
-    if (DemoPlayback* demo = DemoPlayback::of(runtime()))
-        demo->watch(Preferences::Instance().Level(), runtime().scenes().activeSceneName());
+    DemoPlayback* demo = DemoPlayback::of(runtime());
+    if (!demo) return;
+    // The demo cannot hand back a job half done: ask before throwing it away.
+    if (jobBegun() && label && confirmLeft_ <= 0) {
+        label->setText(kConfirmText);
+        confirmLeft_ = kConfirmSeconds;
+        return;
+    }
+    if (!demo->watch(Preferences::Instance().Level(), runtime().scenes().activeSceneName())) return;
+    confirmLeft_ = 0;
+    if (label) label->setText(normalText_);
+    if (tv::SceneObject* b = banner.get()) b->setActive(true);
 }

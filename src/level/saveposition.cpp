@@ -6,7 +6,9 @@
 #include "machine/CarControllerEX.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/FallCatcher.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/tween/TweenSystem.h"
@@ -68,6 +70,14 @@ void saveposition::awake() {
 
     tv::Transform& t = transform();
     if (PlayerPrefs::hasKey("id")) {
+        const glm::vec3 saved{PlayerPrefs::getFloat("px"), PlayerPrefs::getFloat("py"), PlayerPrefs::getFloat("pz")};
+        const auto* floor = runtime().scene().findObjectOfType<tv::FallCatcher>();
+        if (floor && !floor->standsOnGround(saved)) {
+            // A spot saved past the ground's edge (before the site had its berms) would drop the
+            // machine into the void at every start: begin at the spawn and keep that instead.
+            tv::Log::warning("saved machine spot is off the ground; starting at the spawn");
+            storeSpot(kSpawnPosition, glm::vec3(0.0f));
+        }
         t.setPosition({PlayerPrefs::getFloat("px"), PlayerPrefs::getFloat("py"), PlayerPrefs::getFloat("pz")});
         t.setEulerAngles({PlayerPrefs::getFloat("rx"), PlayerPrefs::getFloat("ry"), PlayerPrefs::getFloat("rz")});
         if (task1) {

@@ -32,6 +32,7 @@ void addEngineSubsystems(Runtime& rt, const EngineSetupDesc& desc) {
     }
     if (rs) {
         if (desc.onQualityStepDown) (*rs)->onQualityStepDown(desc.onQualityStepDown);
+        if (desc.frameJudged) (*rs)->setFrameJudged(desc.frameJudged);
         rt.add(std::move(*rs));
     }
     // Game controllers come with a window (SDL's video and event pump); polled after it.

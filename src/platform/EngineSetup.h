@@ -14,6 +14,7 @@ class Runtime;
 struct EngineSetupDesc {
     bool fullscreen = false;                           // the window opens full screen
     std::function<void(int level)> onQualityStepDown;  // the renderer lowered its own quality
+    std::function<bool()> frameJudged;                 // this frame's time may step quality down
 };
 
 void addEngineSubsystems(Runtime& rt, const EngineSetupDesc& desc = {});

@@ -2,7 +2,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "shell/QualitySetting.h"
 #include "shell/SoundOnOff.h"
@@ -59,6 +62,24 @@ void SettingControll::start() {
     saveit();
 }
 
+bool SettingControll::qualityChosen() { return tv::PlayerPrefs::getInt(kQualityChosenKey, 0) != 0; }
+
+int SettingControll::qualityInForce() {
+    const int stored = tv::PlayerPrefs::getInt("Quality", 0);
+    return qualityChosen() ? stored : tv::PlayerPrefs::getInt(kAutoQualityKey, stored);
+}
+
+void SettingControll::applyStoredQuality(tv::Runtime& rt) {
+    for (SettingControll* s : rt.scene().findObjectsOfType<SettingControll>(true)) s->applyQuality();
+}
+
+void SettingControll::setquality(int value) {
+    quality = value;
+    tv::PlayerPrefs::setInt(kQualityChosenKey, 1);
+    tv::PlayerPrefs::deleteKey(kAutoQualityKey);
+    if (tv::RenderSystem* render = runtime().get<tv::RenderSystem>()) render->setAutoQuality(false);
+}
+
 void SettingControll::SoundSave(int value) { tv::PlayerPrefs::setInt("Sound", value); }
 void SettingControll::QaulitySave(int value) { tv::PlayerPrefs::setInt("Quality", value); }
 void SettingControll::ControlSave(int value) { tv::PlayerPrefs::setInt("Control", value); }
@@ -103,20 +124,21 @@ bool SettingControll::applySound() {
 
 bool SettingControll::applyQuality() {
     quality = tv::PlayerPrefs::getInt("Quality", 0);
-    if (quality != kLow && quality != kMedium && quality != kHigh) return true;  // not a preset: leave the scene as set
-    const bool high = quality == kHigh;
+    const int level = qualityInForce();
+    if (level != kLow && level != kMedium && level != kHigh) return true;  // not a preset: leave the scene as set
+    const bool high = level == kHigh;
     auto indicators = [&] {
-        return setActive(QualityLow, quality == kLow, "QualityLow") &&
-               setActive(Qualitymedium, quality == kMedium, "Qualitymedium") &&
+        return setActive(QualityLow, level == kLow, "QualityLow") &&
+               setActive(Qualitymedium, level == kMedium, "Qualitymedium") &&
                setActive(QualityHigh, high, "QualityHigh");
     };
     auto changeQuality = [&] {
         if (!Q) return missing("Q");
-        Q->changeQuality(quality);
+        Q->changeQuality(level);
         return true;
     };
     // Low shows its indicator before switching; the others switch first.
-    const bool ok = quality == kLow ? indicators() && changeQuality() : changeQuality() && indicators();
+    const bool ok = level == kLow ? indicators() && changeQuality() : changeQuality() && indicators();
     return ok && setLight(DirectionLightwithshadow, high, "DirectionLightwithshadow") &&
            setLight(DirectionLightwithoutshadow, !high, "DirectionLightwithoutshadow");
 }

@@ -5,6 +5,9 @@
 // defaultSetting: sound sources muted, renderer quality and the shadow light, which steering
 // controls show. A stored quality other than 0, 3 or 5 changes nothing. A missing designer
 // reference ends the pass at that point.
+// A quality picked here is the player's ("QualityChosen"): the renderer never steps it down.
+// Until then the level in force is the one the renderer stepped down to ("QualityAuto"),
+// kept apart so the player's own "Quality" is never overwritten by it.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -38,7 +41,7 @@ public:
     tv::Ref<tv::Light> DirectionLightwithoutshadow;
 
     void setSoundI(int value) { soundI = value; }
-    void setquality(int value) { quality = value; }
+    void setquality(int value);
     void setccontrol(int value) { control = value; }
     void SoundSave(int value);
     void QaulitySave(int value);
@@ -47,6 +50,14 @@ public:
     void defaultSetting();
 
     void start() override;
+
+    static constexpr const char* kAutoQualityKey = "QualityAuto";
+    static constexpr const char* kQualityChosenKey = "QualityChosen";
+    static bool qualityChosen();
+    // The level in force: the player's pick, else the automatic one, else the stored default.
+    static int qualityInForce();
+    // Every settings screen of the running scene shows (and applies) the level in force.
+    static void applyStoredQuality(tv::Runtime& rt);
 
     static void registerType(tv::ReflectionRegistry& reg);
 

@@ -44,10 +44,12 @@ TEST_P(ChooserTest, OpensOnTheFirstSetAndSwitchesOnArrivalUnlessThePlayerChose) 
         s.frame();
     }
     EXPECT_EQ(tabs.selected, c.onTheWay) << "level " << c.level;
-    for (int m = 15; m < 35; ++m) {
+    for (int m = 15; m < 33; ++m) {
         s.object("Machine").transform().setPosition(dir * static_cast<float>(m));
         s.frame();
     }
+    EXPECT_EQ(tabs.selected, c.onTheWay) << "switched while still moving, level " << c.level;
+    s.runFrames(40);  // stopped at the job
     EXPECT_EQ(tabs.selected, c.atTheJob) << "level " << c.level;
     EXPECT_TRUE(s.object(c.atTheJob == 1 ? "Hud/Dig" : c.atTheJob == 2 ? "Hud/Load" : "Hud/Drive").activeSelf());
 }

@@ -73,7 +73,7 @@ TEST(FirstRunTutorial, AScriptedFirstRunOfLevelOneIsLedToItsFirstDumpAndThenItIs
         EXPECT_NE(r.prompt().find("DIG"), std::string::npos);
         expectArrowOn(r, kDigTab);
         ASSERT_TRUE(tv::UiSystem::of(g.s.rt())->tap(g.s.object(kDigTab)));
-        g.s.frame();
+        g.s.runFrames(2);  // the step moves on, then the arrow to the next prompt's button
     }
     EXPECT_EQ(r.tutorial().step(), Step::LowerBoom);
     EXPECT_NE(r.prompt().find("BOOM DOWN (G)"), std::string::npos);

@@ -18,6 +18,7 @@
 #include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 #include "support/GameplayLevel.h"
+#include "tasks/special/MissionUI.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_P(Markers, ReadApartAndKeepOffTheControls) {
     g.s.setAxis("Mouse X", 1);
     g.s.runSeconds(v.look);
     g.s.setAxis("Mouse X", 0);
-    g.s.runSeconds(std::max(0.0f, 5 - v.look));  // the markers come on 4 s in
+    g.s.runSeconds(std::max(0.0f, 8 - v.look));  // the markers come on 4 s in; the briefing card goes at 7 s
     const glm::vec3 machine = g.s.object("Machine").transform().position();
     const auto boxes = controls(g.s);
     ASSERT_FALSE(boxes.empty());
@@ -93,5 +94,26 @@ TEST_P(Markers, ReadApartAndKeepOffTheControls) {
 INSTANTIATE_TEST_SUITE_P(Levels, Markers,
                          ::testing::Values(View{8, 0}, View{8, 0.5f}, View{8, 1}, View{8, 1.5f}, View{8, 2},
                                            View{8, 3}, View{1, 1}, View{2, 2}, View{11, 1.5f}, View{12, 3}));
+
+// The briefing card is read while it is open: no marker is drawn on it (the level's own
+// markers come on at 4 s, with the card open from 2 s to 7 s).
+TEST(GameplayMarkers, NoMarkerDrawsOnTheOpenBriefingCard) {
+    for (int level : {1, 8, 12}) {
+        ewtest::GameplayLevel g(level);
+        auto& ui = tv::UiSystem::install(g.s.rt());
+        g.s.runSeconds(5);
+        ASSERT_TRUE(g.s.get<MissionUI>("Canvas/HUD/GamePlay/BriefingButton").active) << "level " << level;
+        ui.buildOverlay();
+        tv::SceneObject& card = g.s.object("Canvas/HUD/GamePlay/Briefing");
+        const glm::vec2 a = ui.windowToScreen(ui.windowPointOf(card, {0, 0}));
+        const glm::vec2 b = ui.windowToScreen(ui.windowPointOf(card, {1, 1}));
+        const tv::ScreenRect cardBox{glm::min(a, b), glm::max(a, b)};
+        for (auto* m : g.s.scene().findObjectsOfType<tv::ScreenMarker>()) {
+            if (!m->placement().visible) continue;
+            EXPECT_FALSE(tv::overlaps(cardBox, {m->placement().boundsMin, m->placement().boundsMax}))
+                << "level " << level << ": " << m->object().path() << " draws on the briefing";
+        }
+    }
+}
 
 }  // namespace

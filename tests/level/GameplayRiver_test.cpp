@@ -55,6 +55,15 @@ TEST(GameplayRiver, DrivingInShowsGameOverOnceAndReplayStartsDry) {
     EXPECT_EQ(watch.shown, 1);
     EXPECT_TRUE(s.object("Overlay/GameOver").activeInHierarchy());
 
+    // The keyboard still reaches the drive: with the failed panel up the machine stays put.
+    const glm::vec2 failedAt = groundOf(s, "Machine");
+    for (int key : {'s', 'w'}) {
+        s.holdKey(key);
+        s.runFrames(90, kDt);
+        s.holdKey(key, false);
+    }
+    EXPECT_LT(glm::distance(groundOf(s, "Machine"), failedAt), 0.05f) << "driven behind the failed panel";
+
     auto& ui = *tv::UiSystem::of(s.rt());
     ASSERT_TRUE(ui.tap(s.object("Overlay/GameOver/Panel/Replay")));
     const auto loads = s.rt().scenes().loadCount();

@@ -9,6 +9,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 #include "level/Preferences.h"
+#include "support/GameplayLevel.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -62,5 +63,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedHud, ::testing::Values(
     HudCase{1, 2.0f / 3.0f, "2/3 loads"},
     HudCase{10, 94.0f / 95.0f, "94/95 pieces"},
     HudCase{13, 1.0f / 3.0f, "1/3 loads"}));
+
+TEST(JobBarLabel, ThePickersChoiceLeavesTheCountOfTheLevelBeingPlayed) {
+    ewtest::GameplayLevel level(9);
+    tv::UiSystem& ui = *level.s.rt().get<tv::UiSystem>();
+    auto tap = [&](const std::string& path) {
+        ASSERT_TRUE(ui.tap(level.s.object(path))) << path;
+        level.s.runFrames(30);
+    };
+    tap("Canvas/HUD/GamePlay/LevelsButton");
+    tap("Overlay/LevelSelection/Scroll/Content/Entry10");
+    ASSERT_EQ(Preferences::Instance().Level(), 10);  // the picker stores its choice at once
+    tap("Overlay/LevelSelection/Close");
+    EXPECT_EQ(level.s.get<tv::UiText>("Canvas/HUD/GamePlay/Progress/Label").text, "0/4 cars");
+}
 
 }  // namespace

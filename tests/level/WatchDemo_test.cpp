@@ -10,6 +10,10 @@
 
 #include "level/DemoPlayback.h"
 #include "level/GameManager.h"
+#include "level/WatchDemo.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
 #include "platform/core/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
@@ -22,7 +26,9 @@
 #include "platform/services/LocalSocialSdk.h"
 #include "platform/services/OutsideServices.h"
 #include "platform/services/SimulatedAdNetwork.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiText.h"
 #include "level/Preferences.h"
 #include "support/ShellWorld.h"
 
@@ -101,10 +107,10 @@ TEST(WatchDemo, PlaysTheLevelsDemoToItsWinThenATouchGivesThePlayerTheLevelBack) 
     w.ui().inject({tv::PointerPhase::Up, 0, 640, 360, 0});
     EXPECT_FALSE(demo->playing());
     ASSERT_TRUE(w.runUntil("LoadingScene", 1));
-    EXPECT_FALSE(demo->busy());
     EXPECT_EQ(tv::PlayerPrefs::store(), &w.store());
     ASSERT_TRUE(w.runUntil("Gameplay", 10));
     w.s().runSeconds(0.5);
+    EXPECT_FALSE(demo->busy());
     EXPECT_FALSE(w.active("Overlay/Demo/Banner"));
     EXPECT_FALSE(w.active("Overlay/LevelComplete"));
     EXPECT_EQ(tv::PlayerPrefs::store(), &w.store());
@@ -196,22 +202,125 @@ TEST(WatchDemo, ADemosWinReportsNothingAndShowsNoAdButThePlayersOwnWinDoes) {
     EXPECT_EQ(reports(services, "level_achieved"), achieved) << "the demo's win is not reported";
     EXPECT_EQ(reports(services, "gameplay_started"), started) << "nor its start";
 
-    // The player takes the level back: the reload asks for its ad again, and the player's own
-    // win is reported and followed by an ad.
+    // The player takes the level back: the return is no level start (no ad, no start
+    // report), and the player's own win is reported and followed by an ad.
     w.ui().inject({tv::PointerPhase::Down, 0, 640, 360, 0});
     w.s().frame();
     w.ui().inject({tv::PointerPhase::Up, 0, 640, 360, 0});
     ASSERT_TRUE(w.runUntil("LoadingScene", 1));
     ASSERT_TRUE(w.runUntil("Gameplay", 10));
-    w.s().frame();
-    EXPECT_NE(net.overlay(), nullptr) << "the player's level opens with its ad";
-    EXPECT_GT(reports(services, "gameplay_started"), started) << "the player's start is reported again";
+    bool returnAd = false;
+    for (int i = 0; i < 60; ++i) {
+        w.s().frame();
+        returnAd |= net.overlay() != nullptr;
+    }
+    EXPECT_FALSE(returnAd) << "an interstitial right after WATCH";
+    EXPECT_EQ(reports(services, "gameplay_started"), started) << "the demo's return reported as a level start";
     ASSERT_TRUE(adReadyAndNoneShowing(w, net, unit));
     w.s().get<GameManager>("GameManager").LevelComplete();
     w.s().runFrames(2);
     EXPECT_GT(reports(services, "level_achieved"), achieved);
     EXPECT_EQ(services.localAttribution().recorder().count("level_achieved"), 1u);
     EXPECT_NE(net.overlay(), nullptr) << "the player's win is followed by an ad";
+}
+
+// A player half-way through a job is asked before WATCH throws it away; the banner shows at
+// the tap, and the tap's own finger (still down as the demo begins) does not end it.
+TEST(WatchDemo, MidJobItAsksFirstThenTheBannerShowsAtOnceAndTheStartingTapCannotEndIt) {
+    shelltest::ShellWorld w("watch-midjob");
+    w.seed = playerAt(1);
+    w.start("Gameplay");
+    w.s().runSeconds(2.5);
+    w.s().get<GameManager>("GameManager").FillBar->fillAmount = 1.0f / 3.0f;  // one load done
+    ASSERT_TRUE(w.tap("Canvas/HUD/GamePlay/BriefingButton"));
+    w.s().runSeconds(0.3);
+    const std::string watch = "Canvas/HUD/GamePlay/Briefing/Watch";
+    ASSERT_TRUE(w.tap(watch));
+    w.s().frame();
+    DemoPlayback* demo = DemoPlayback::of(w.rt());
+    EXPECT_FALSE(demo->busy()) << "the job was thrown away without a word";
+    EXPECT_EQ(w.s().get<tv::UiText>(watch + "/Label").text, WatchDemo::kConfirmText);
+
+    // The second tap: its finger stays down into the demo's first frames.
+    tv::SceneObject& button = w.s().object(watch);
+    const glm::vec2 at = w.ui().windowPointOf(button);
+    w.ui().inject({tv::PointerPhase::Down, 0, at.x, at.y, 0});
+    w.s().frame();
+    w.ui().inject({tv::PointerPhase::Up, 0, at.x, at.y, 0});
+    w.s().frame();
+    EXPECT_TRUE(demo->starting());
+    EXPECT_TRUE(w.active("Overlay/Demo/Banner")) << "no DEMO banner at the tap";
+    w.ui().inject({tv::PointerPhase::Down, 1, at.x, at.y, 0});  // a second finger of the same tap
+    for (int i = 0; i < 10; ++i) w.s().frame(demo->frameTime().value_or(1.0f / 60));
+    w.ui().inject({tv::PointerPhase::Up, 1, at.x, at.y, 0});
+    for (int i = 0; i < 60; ++i) w.s().frame(demo->frameTime().value_or(1.0f / 60));
+    EXPECT_TRUE(demo->playing()) << "the tap that started the demo ended it";
+    EXPECT_TRUE(w.active("Overlay/Demo/Banner"));
+}
+
+// A player with sound off watches in silence: no source of the demo's scene loads, nor of the
+// return, is heard for a single frame; the demo plays under the player's settings.
+TEST(WatchDemo, WithSoundOffTheDemoAndItsReturnAreSilent) {
+    shelltest::ShellWorld w("watch-quiet-sound");
+    w.seed = [](tv::PrefsStore& p) {
+        playerAt(2)(p);
+        p.setInt("Set", 0);
+        p.setInt("Sound", 0);
+        p.setInt("Quality", 0);
+        p.setInt("Control", 0);
+    };
+    w.start("Gameplay");
+    w.s().runSeconds(2.5);
+    // What the audio step of a frame plays: a scene that came in at the end of the frame
+    // has not reached it yet (its settings apply as it starts, before the next audio step).
+    std::string heard;
+    auto step = [&](float dt) {
+        const auto loads = w.rt().scenes().loadCount();
+        w.s().frame(dt);
+        if (!heard.empty() || w.rt().scenes().loadCount() != loads) return;
+        tv::AudioSystem* audio = w.rt().get<tv::AudioSystem>();
+        if (audio && audio->paused()) return;
+        for (tv::AudioSource* a : w.rt().scene().findObjectsOfType<tv::AudioSource>())
+            if (a->isPlaying() && !a->mute && a->volume > 0) heard = w.activeScene() + ": " + a->object().path();
+    };
+    DemoPlayback* demo = pressWatch(w);
+    ASSERT_NE(demo, nullptr);
+    for (int i = 0; i < 120; ++i) step(demo->frameTime().value_or(1.0f / 60));
+    for (const char* key : {"Sound", "Quality", "Control"}) EXPECT_EQ(tv::PlayerPrefs::getInt(key, -1), 0) << key;
+    EXPECT_EQ(heard, "") << "heard in the demo";
+    w.ui().inject({tv::PointerPhase::Down, 0, 640, 360, 0});
+    w.s().frame();
+    w.ui().inject({tv::PointerPhase::Up, 0, 640, 360, 0});
+    for (int i = 0; i < 60 * 8 && w.activeScene() != "Gameplay"; ++i) step(1.0f / 60);
+    for (int i = 0; i < 60; ++i) step(1.0f / 60);
+    EXPECT_EQ(heard, "") << "heard on the way back";
+}
+
+// A game controller takes over from a demo as a touch does.
+struct PadPress : tv::InputDevice {
+    bool pressed = false;
+    void poll(tv::InputFrame& frame) override {
+        if (pressed) frame.pad.buttons = {"a"};
+    }
+};
+
+TEST(WatchDemo, AGameControllerButtonEndsTheDemo) {
+    shelltest::ShellWorld w("watch-pad");
+    w.seed = playerAt(3);
+    w.start("Gameplay");
+    PadPress pad;
+    w.rt().addInputDevice(&pad);
+    w.s().runSeconds(2.5);
+    DemoPlayback* demo = pressWatch(w);
+    ASSERT_NE(demo, nullptr);
+    for (int i = 0; i < 120; ++i) w.s().frame(demo->frameTime().value_or(1.0f / 60));
+    ASSERT_TRUE(demo->playing());
+    pad.pressed = true;
+    w.s().frame(demo->frameTime().value_or(1.0f / 60));
+    pad.pressed = false;
+    EXPECT_FALSE(demo->playing());
+    EXPECT_TRUE(w.runUntil("LoadingScene", 1));
+    w.rt().removeInputDevice(&pad);
 }
 
 }  // namespace

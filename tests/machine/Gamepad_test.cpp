@@ -108,7 +108,7 @@ TEST(Gamepad, SticksWorkTheArmAndShouldersStepThroughTheControlSets) {
     EXPECT_EQ(pad->controlSetName(), "ARM");
     w.hold({});
     w.hold({"leftshoulder"});
-    EXPECT_EQ(pad->controlSetName(), "LOADER") << "back past the first set wraps to the last";
+    EXPECT_EQ(pad->controlSetName(), "LEGS AND JACKS") << "back past the first set wraps to the last";
 }
 
 // One gamepad session on the sandbox machine: sticks, triggers and buttons in a script.

@@ -18,12 +18,16 @@
 #include "machine/RearArron.h"
 #include "machine/editSteer.h"
 #include "platform/input/AxisButton.h"
+#include "platform/input/ControllerSetLabel.h"
+#include "platform/input/GamepadControls.h"
+#include "platform/input/Input.h"
 #include "platform/input/HoldButton.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/TabGroup.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiText.h"
 #include "level/Preferences.h"
 #include "support/HeadlessScene.h"
 
@@ -153,6 +157,7 @@ TEST(MachineControls, EveryHoldButtonHoldsAChordTheMachineActsOnAndEveryDirectio
 
 TEST(MachineControls, AFingerOnEachButtonMovesItsJoint) {
     ShippedControls c;
+    c.s.runSeconds(2.5);  // the level's start cover takes taps until it has faded (2 s)
     const auto dirs = c.directions();
     std::map<std::set<int>, tv::SceneObject*> buttonFor;
     for (tv::HoldButton* b : c.holdButtons()) buttonFor[{b->keys.begin(), b->keys.end()}] = &b->object();
@@ -234,19 +239,130 @@ TEST_P(ControlSets, OnlyTheChosenSetIsOnScreenAndItLeavesTheViewToTheJob) {
     }
 }
 
-// The breaker level: the machine drives there on DRIVE and finds DIG up when it arrives.
+// The breaker level: the machine drives there on DRIVE and finds DIG up once it has stopped.
 TEST(MachineControls, TheBreakerLevelOpensOnDigWhenTheMachineArrives) {
     ShippedControls c({1920, 1080}, 8);
     c.s.runFrames(5);
     EXPECT_EQ(c.tabs().selected, kDrive);
     const glm::vec3 job = c.s.object("Levels/Level08/Target").transform().position();
     c.s.object("Machine").transform().setPosition(job + glm::vec3(0, 0.5f, -8));
-    c.s.runFrames(5);
+    c.s.runFrames(90);  // it settles on its wheels
     EXPECT_EQ(c.tabs().selected, kDig);
     EXPECT_TRUE(c.s.object(std::string(kControls) + "/Dig").activeSelf());
     EXPECT_FALSE(c.s.object(std::string(kControls) + "/Pedals").activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ControlSets, ::testing::Values(ScreenCase{{1280, 720}}, ScreenCase{{2340, 1080}}));
+
+// A game controller as the runtime's device: the buttons and axes it holds this frame.
+struct FakePad : tv::InputDevice {
+    tv::GamepadState state;
+    void poll(tv::InputFrame& frame) override { frame.pad = state; }
+};
+
+// Where a chord is on the controller: a set and a stick direction, or a button of its own.
+struct PadPlace {
+    int set = -1;  // -1: a button holds it in any set
+    std::string axis;
+    float value = 0;
+    std::string button;
+};
+
+std::vector<PadPlace> padPlacesOf(const tv::GamepadControls& pad, const std::set<int>& chord) {
+    std::vector<PadPlace> out;
+    const tv::GamepadMap& map = pad.map();
+    for (const auto& b : map.buttons)
+        if (std::set<int>(b.holds.begin(), b.holds.end()) == chord) out.push_back({-1, "", 0, b.button});
+    for (size_t i = 0; i < map.sets.size(); ++i) {
+        const tv::GamepadControlSet& set = map.sets[i];
+        const bool patterned = set.pattern && !pad.patternChords().left.left.empty();
+        const tv::StickPattern& sticks = patterned ? pad.patternChords() : set.sticks;
+        const struct {
+            const tv::StickChords& chords;
+            const char *x, *y;
+        } both[] = {{sticks.left, "leftx", "lefty"}, {sticks.right, "rightx", "righty"}};
+        for (const auto& stick : both) {
+            // The controller's y grows toward the player: pushed away is up.
+            const struct {
+                const std::vector<int>& keys;
+                const char* axis;
+                float value;
+            } dirs[] = {{stick.chords.left, stick.x, -1}, {stick.chords.right, stick.x, 1},
+                        {stick.chords.up, stick.y, -1}, {stick.chords.down, stick.y, 1}};
+            for (const auto& d : dirs)
+                if (std::set<int>(d.keys.begin(), d.keys.end()) == chord)
+                    out.push_back({static_cast<int>(i), d.axis, d.value, ""});
+        }
+    }
+    return out;
+}
+
+TEST(MachineControls, EveryJointDirectionHasItsOwnPlaceOnTheControllerAndMovesItsJoint) {
+    ShippedControls c;
+    tv::GamepadControls& pad = tv::GamepadControls::install(c.s.rt());
+    FakePad device;
+    c.s.rt().addInputDevice(&device);
+    auto frames = [&](int n) { c.s.runFrames(n); };
+    auto tap = [&](const std::string& button) {
+        device.state = {{button}, {}};
+        frames(1);
+        device.state = {};
+        frames(1);
+    };
+    auto reach = [&](const PadPlace& p) {
+        if (p.set < 0) return;
+        for (int i = 0; i < 8 && static_cast<int>(pad.controlSet()) != p.set; ++i) tap(pad.map().nextSet);
+    };
+    auto hold = [&](const PadPlace& p, int n) {
+        reach(p);
+        if (p.set >= 0) ASSERT_EQ(static_cast<int>(pad.controlSet()), p.set);
+        device.state = p.button.empty() ? tv::GamepadState{{}, {{p.axis, p.value}}} : tv::GamepadState{{p.button}, {}};
+        frames(n);
+        device.state = {};
+        frames(1);
+    };
+    const auto dirs = c.directions();
+    for (const Direction& d : dirs) {
+        const auto places = padPlacesOf(pad, d.chord);
+        ASSERT_FALSE(places.empty()) << d.name << ": no button or stick of the controller holds its chord alone";
+        const Direction* opposite = nullptr;
+        for (const Direction& o : dirs)
+            if (o.part == d.part && &o != &d) opposite = &o;
+        ASSERT_NE(opposite, nullptr) << d.name;
+        const auto back = padPlacesOf(pad, opposite->chord);
+        ASSERT_FALSE(back.empty()) << opposite->name;
+        hold(back.front(), 20);
+        const glm::mat4 before = d.part->transform().localToWorld();
+        hold(places.front(), 20);
+        const glm::mat4 after = d.part->transform().localToWorld();
+        float change = 0;
+        for (int i = 0; i < 4; ++i) change += glm::length(after[i] - before[i]);
+        EXPECT_GT(change, 1e-3f) << d.name << " did not move " << d.part->path() << " from the controller";
+    }
+    c.s.rt().removeInputDevice(&device);
+}
+
+// While a controller is used the screen says which set its sticks work; it goes when the
+// controller is put down.
+TEST(MachineControls, TheActiveControllerSetIsShownWhileTheControllerIsUsed) {
+    ShippedControls c;
+    tv::GamepadControls& pad = tv::GamepadControls::install(c.s.rt());
+    FakePad device;
+    c.s.rt().addInputDevice(&device);
+    const std::string panel = "Canvas/HUD/GamePlay/PadSet/Panel";
+    c.s.runFrames(10);
+    EXPECT_FALSE(c.s.object(panel).activeInHierarchy()) << "shown with no controller in use";
+    for (size_t step = 0; step < pad.map().sets.size(); ++step) {
+        device.state = {{pad.map().nextSet}, {}};
+        c.s.runFrames(1);
+        device.state = {};
+        c.s.runFrames(2);
+        ASSERT_TRUE(c.s.object(panel).activeInHierarchy());
+        EXPECT_EQ(c.s.get<tv::UiText>(panel + "/Text").text, tv::ControllerSetLabel::textFor(pad.controlSetName()));
+    }
+    c.s.runSeconds(10);
+    EXPECT_FALSE(c.s.object(panel).activeInHierarchy()) << "still shown long after the controller was put down";
+    c.s.rt().removeInputDevice(&device);
+}
 
 }  // namespace

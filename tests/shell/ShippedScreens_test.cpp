@@ -50,10 +50,16 @@ TEST(ShippedScreens, TheBriefingOpensOnceTheStartCoverHasGoneAndClosesFiveSecond
     auto& panel = w.s().get<tv::UiRect>("Canvas/HUD/GamePlay/Briefing");
     const tv::SceneObject& cover = w.s().object("Overlay/BlackScreen");
     double openedAt = -1, closedAt = -1;
+    float lastAlpha = 1, biggestStep = 0;
     for (int frame = 0; frame < 60 * 10 && closedAt < 0; ++frame) {
         w.s().frame();
         // The level fades in from the start: nothing holds the cover black meanwhile.
         if (frame == 30) EXPECT_LT(w.s().get<tv::UiImage>("Overlay/BlackScreen").alpha(), 0.9f);
+        // One even ramp: it never darkens again, and no frame jumps.
+        const float alpha = cover.activeSelf() ? w.s().get<tv::UiImage>("Overlay/BlackScreen").alpha() : 0.0f;
+        EXPECT_LE(alpha, lastAlpha + 1e-4f) << "frame " << frame;
+        biggestStep = std::max(biggestStep, lastAlpha - alpha);
+        lastAlpha = alpha;
         if (openedAt < 0 && briefing.active) {
             openedAt = w.rt().time().time();
             EXPECT_FALSE(cover.activeSelf()) << "the briefing slid in over the black cover";
@@ -61,6 +67,7 @@ TEST(ShippedScreens, TheBriefingOpensOnceTheStartCoverHasGoneAndClosesFiveSecond
             closedAt = w.rt().time().time();
         }
     }
+    EXPECT_LT(biggestStep, 0.02f) << "the cover jumps between frames";
     ASSERT_GE(openedAt, 0) << "the briefing never opened by itself";
     EXPECT_NEAR(openedAt, 2.0, 0.1);  // the start fade lasts 2 s
     ASSERT_GE(closedAt, 0) << "the briefing never closed by itself";

@@ -318,6 +318,8 @@ void Runtime::setFocus(bool focused) {
 void Runtime::removeInputDevice(InputDevice* device) { std::erase(devices_, device); }
 
 void Runtime::restartClock() {
+    // Calls of objects that outlive the scene (ad reloads, retries) keep their remaining wait.
+    scheduler_->clockSetBack(time_.time_, time_.frameCount_);
     time_.time_ = 0;
     time_.unscaledTime_ = 0;
     time_.fixedTime_ = 0;

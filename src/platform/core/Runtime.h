@@ -106,6 +106,7 @@ public:
     // fingers). A replay replaces them all; the recorder sees what they produced.
     void addInputDevice(InputDevice* device) { devices_.push_back(device); }
     void removeInputDevice(InputDevice* device);
+    const std::vector<InputDevice*>& inputDevices() const { return devices_; }
     void setReplay(InputDevice* replay) { replay_ = replay; }
     // A run that follows a script (a replay, a fixed frame time): guidance meant for a person
     // at the controls stays off, so the run repeats what was recorded.

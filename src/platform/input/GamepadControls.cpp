@@ -174,6 +174,7 @@ void GamepadControls::poll(Input& input) {
         if (pressedNow(pad, map_.previousSet)) set_ = (set_ + n - 1) % n;
     }
     lastButtons_ = pad.buttons;
+    used_ = !pad.empty();
     if (pad.empty()) return;
     for (const auto& b : map_.buttons) {
         if (!has(pad.buttons, b.button)) continue;

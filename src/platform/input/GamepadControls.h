@@ -84,6 +84,8 @@ public:
     const StickPattern& patternChords() const { return pattern_; }
 
     size_t controlSet() const { return set_; }
+    // A button is held or a stick or trigger is off rest in this frame's device state.
+    bool usedThisFrame() const { return used_; }
     std::string controlSetName() const;
 
     void poll(Input& input) override;
@@ -94,6 +96,7 @@ private:
     StickPattern pattern_;
     bool hasPattern_ = false;
     size_t set_ = 0;
+    bool used_ = false;
     std::vector<std::string> lastButtons_;
 };
 

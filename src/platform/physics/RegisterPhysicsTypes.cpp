@@ -2,6 +2,7 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/FallCatcher.h"
 #include "platform/physics/FractureChunk.h"
 #include "platform/physics/FractureWall.h"
 #include "platform/physics/HeightfieldCollider.h"
@@ -25,6 +26,7 @@ void registerPhysicsTypes(ReflectionRegistry& reg) {
     FractureWall::registerType(reg);
     FractureChunk::registerType(reg);
     PhysicsSettings::registerType(reg);
+    FallCatcher::registerType(reg);
     reg.section("collider", "BoxCollider");
     reg.section("rigidbody", "Rigidbody");
 }

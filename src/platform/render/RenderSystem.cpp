@@ -18,6 +18,7 @@ namespace tv {
 Result<std::unique_ptr<RenderSystem>> RenderSystem::create(Runtime& runtime, RenderSystemDesc desc) {
     std::unique_ptr<RenderSystem> rs(new RenderSystem(runtime));
     rs->quality_ = tv::qualityPreset(desc.quality);
+    rs->clockGiven_ = static_cast<bool>(desc.frameClock);
     rs->frameClock_ = desc.frameClock ? std::move(desc.frameClock) : [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
@@ -230,8 +231,18 @@ void RenderSystem::poll(Input&) {
     input_->takeResize();  // the targets follow the drawable size every frame
 }
 
+void RenderSystem::setFrameClock(std::function<double()> clock) {
+    frameClock_ = std::move(clock);
+    clockGiven_ = true;
+    governor_.restart();
+    lastFrameShownAt_ = -1;
+}
+
 void RenderSystem::render() {
-    if (!renderer_) return;
+    if (!renderer_) {
+        if (clockGiven_) judgeFrameTime();
+        return;
+    }
     const RenderFrame& frame = buildFrame();
     renderer_->draw(frame, meshes_, overlay_, window_->drawableSize());
     window_->swap();
@@ -243,6 +254,12 @@ void RenderSystem::judgeFrameTime() {
     const double now = frameClock_();
     const double last = lastFrameShownAt_;
     lastFrameShownAt_ = now;
+    if (judged_ && !judged_()) {
+        // A paused or menu frame's time says nothing, nor does the gap across it.
+        governor_.restart();
+        lastFrameShownAt_ = -1;
+        return;
+    }
     if (last < 0 || !autoQuality_) return;
     auto lower = governor_.addFrame(static_cast<float>((now - last) * 1000.0), quality_.level);
     if (!lower) return;

@@ -74,8 +74,16 @@ public:
     // Called with the new level when slow frames made the renderer step down by itself
     // (windowed only; QualityGovernor.h says when).
     void onQualityStepDown(std::function<void(int level)> handler) { onStepDown_ = std::move(handler); }
-    // Off for runs that must repeat exactly or show a chosen level (replays, screenshots).
+    // Off for runs that must repeat exactly or show a chosen level (replays, screenshots,
+    // a level the player picked).
     void setAutoQuality(bool on) { autoQuality_ = on; }
+    bool autoQuality() const { return autoQuality_; }
+    // Which frames say how fast this machine plays: while it answers false (a menu, a pause,
+    // an ad) frames are not counted and the window so far is forgotten. Empty: every frame.
+    void setFrameJudged(std::function<bool()> judged) { judged_ = std::move(judged); }
+    // Replaces the frame clock (tests). A run without a window judges frames only on a
+    // clock given here, never on the machine's own: it draws nothing to be slow at.
+    void setFrameClock(std::function<double()> clock);
     int quality() const { return quality_.level; }
     const QualityPreset& qualityPreset() const { return quality_; }
     // PNG of the last frame shown (3D view and overlay).
@@ -151,6 +159,8 @@ private:
     QualityPreset quality_ = tv::qualityPreset(kQualityMedium);
     QualityGovernor governor_;
     std::function<double()> frameClock_;
+    std::function<bool()> judged_;
+    bool clockGiven_ = false;
     double lastFrameShownAt_ = -1;
     std::function<void(int)> onStepDown_;
     bool autoQuality_ = true;

@@ -166,4 +166,13 @@ void Scheduler::update() {
                     routines_.end());
 }
 
+void Scheduler::clockSetBack(double seconds, uint64_t frames) {
+    for (Call& c : calls_) {
+        c.due -= seconds;
+        c.dueFrame = c.dueFrame > frames ? c.dueFrame - frames : 0;
+    }
+    for (auto& r : routines_)
+        if (r->resumeAt_ >= 0) r->resumeAt_ -= seconds;
+}
+
 }  // namespace tv

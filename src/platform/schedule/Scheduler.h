@@ -57,6 +57,9 @@ public:
 
     // Runs what is due at the current game time. Called by the runtime each frame.
     void update();
+    // The clock was set back by `seconds` and `frames` (a restart of it): every pending wait
+    // keeps the time it still has to run.
+    void clockSetBack(double seconds, uint64_t frames);
     size_t pendingCount() const { return calls_.size() + routines_.size(); }
 
 private:

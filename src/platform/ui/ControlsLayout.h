@@ -7,8 +7,13 @@
 //     control fires): a finger dragged on a control moves it; dragged from its bottom-right
 //     corner it resizes it. A control never leaves the screen nor shrinks below minSize.
 //   - endEdit gives the time scale back, hides the panel and stores the layout (text, JSON of path → x, y, w, h in
-//     canvas units) under storeKey; start applies the stored one over the designer's.
-//   - resetLayout puts back the designer's layout and forgets the stored one.
+//     canvas units, then the anchor x, y) under storeKey; start applies the stored one over the designer's.
+//     A moved control is anchored to the screen edge (or middle) it was left nearest, so it keeps
+//     its place by that edge at every window shape.
+//   - resetLayout puts back the designer's layout and forgets the stored one; resetPicked puts
+//     back the picked control only.
+// Whatever the store holds, a size is kept between minSize and maxSize, and every visible control
+// is kept on screen, again whenever the window changes shape or another set of controls shows.
 // Does not draw the controls or feed input: they keep doing that themselves.
 #pragma once
 #include <map>
@@ -33,14 +38,17 @@ public:
     Ref<UiRect> selection;                // optional frame drawn over the picked control
     std::string storeKey = "ControlsLayout";
     float minSize = 48;                   // canvas units, each side
+    float maxSize = 600;                  // canvas units, each side
     float handle = 0.3f;                  // fraction of a control, from its bottom-right corner, that resizes
 
     static void registerType(ReflectionRegistry& reg);
     void start() override;
+    void lateUpdate() override;
 
     void beginEdit();
     void endEdit();
     void resetLayout();
+    void resetPicked();
     bool editing() const { return editing_; }
 
     // The movable controls, by path (inactive ones too: a hidden control keeps its place).
@@ -53,8 +61,12 @@ public:
 
 private:
     struct Place {
-        glm::vec2 position, size;
+        glm::vec2 position, size, anchor;
     };
+    void place(UiRect& r, const Place& p);
+    void anchorToNearestEdge(UiRect& r);
+    // One layout, then every visible control moved back inside the screen.
+    void keepAllOnScreen();
     UiRect* pick(glm::vec2 screen) const;
     void moveBy(UiRect& r, glm::vec2 screenDelta);
     void resizeBy(UiRect& r, glm::vec2 screenDelta);
@@ -70,6 +82,8 @@ private:
     UiRect* picked_ = nullptr;
     bool resizing_ = false;
     float timeScaleBefore_ = 1;
+    glm::vec2 checkedScreen_{0};  // the screen size and visible count the last check saw
+    size_t checkedVisible_ = 0;
 };
 
 }  // namespace tv

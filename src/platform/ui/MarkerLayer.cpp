@@ -1,5 +1,7 @@
 #include "platform/ui/MarkerLayer.h"
 
+#include "platform/ui/UiRect.h"
+
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ReflectionRegistry.h"
@@ -18,6 +20,7 @@ void MarkerLayer::registerType(ReflectionRegistry& reg) {
         .field("textColor", &MarkerLayer::textColor)
         .field("camera", &MarkerLayer::camera)
         .field("distanceFrom", &MarkerLayer::distanceFrom)
+        .field("covers", &MarkerLayer::covers)
         .field("keepClear", &MarkerLayer::keepClear)
         .field("keepClearRadius", &MarkerLayer::keepClearRadius)
         .op("SetDrawing", &MarkerLayer::SetDrawing);

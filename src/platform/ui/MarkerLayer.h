@@ -4,7 +4,9 @@
 // setGlobalDrawing() and code without a reference reach. Markers draw just above the canvas
 // the layer sits in (on top of everything when it sits in none), with the layer's camera
 // or else the active one, and measure their distances from `distanceFrom` (the player's
-// machine) or else that camera. No layer, or a hidden one, draws no markers.
+// machine) or else that camera. No layer, or a hidden one, draws no markers. A marker that
+// would fall on one of the `covers` panels while it is on screen (an open briefing card) is
+// not drawn: it would sit on the card's words.
 #pragma once
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace tv {
 class ReflectionRegistry;
 class Camera;
 class SceneObject;
+class UiRect;
 
 class MarkerLayer : public Component {
 public:
@@ -28,6 +31,7 @@ public:
     glm::vec4 textColor{1.0f};
     Ref<Camera> camera;      // empty: the renderer's active camera
     Ref<SceneObject> distanceFrom;  // what marker distances are measured from; empty: the camera
+    std::vector<Ref<UiRect>> covers;  // panels no marker draws over while they show
     // What no marker may sit on (the bucket, its readout): a UI element keeps its rectangle
     // clear, a world object a circle of keepClearRadius canvas units round its place on screen.
     std::vector<Ref<SceneObject>> keepClear;

@@ -3,6 +3,7 @@
 #include "platform/input/AxisButton.h"
 #include "platform/input/HoldButton.h"
 #include "platform/input/LookArea.h"
+#include "platform/input/ControllerSetLabel.h"
 #include "platform/input/TouchStick.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/BackKey.h"
@@ -46,6 +47,7 @@ void registerUiTypes(ReflectionRegistry& reg) {
     BackKey::registerType(reg);
     KeysOverlay::registerType(reg);
     TouchStick::registerType(reg);
+    ControllerSetLabel::registerType(reg);
     ControlsLayout::registerType(reg);
     reg.section("canvas", "Canvas");
     reg.section("ui", "UiRect");

@@ -219,10 +219,27 @@ void UiSystem::drawMarkers(MarkerLayer& layer) {
     }
     layOutMarkers(slots, screen, margin, controlBoxes(), keepClear);
 
+    // Panels that show over the markers' places (an open card): screen rectangles.
+    std::vector<ScreenRect> covers;
+    for (const auto& c : layer.covers)
+        if (c && c->object().activeInHierarchy()) {
+            const glm::vec2 a = c->screenPoint({0, 0}), b = c->screenPoint({1, 1});
+            covers.push_back({glm::min(a, b), glm::max(a, b)});
+        }
+    auto covered = [&](const ScreenRect& box) {
+        for (const ScreenRect& c : covers)
+            if (box.min.x < c.max.x && box.max.x > c.min.x && box.min.y < c.max.y && box.max.y > c.min.y) return true;
+        return false;
+    };
+
     for (size_t i = 0; i < drawn.size(); ++i) {
         ScreenMarker* m = drawn[i];
         const MarkerSlot& slot = slots[i];
         MarkerPlacement& pl = m->placement_;
+        if (covered(slot.box)) {
+            pl.visible = false;
+            continue;
+        }
         const glm::vec2 pos = slot.placed;
         pl.screen = pos;
         pl.boundsMin = slot.box.min;

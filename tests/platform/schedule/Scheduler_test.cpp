@@ -145,3 +145,23 @@ TEST_F(SchedulerTest, DeactivatingTheObjectStopsItsRoutines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A demo restarts the clock at zero: the calls and waits already pending keep what they
+// had left to run instead of waiting out the whole session again.
+TEST_F(SchedulerTest, ARestartedClockKeepsEveryPendingWaitsRemainder) {
+    s.runSeconds(80, 0.05f);
+    c->invoke("Tick", 2.0f);
+    int waited = 0;
+    c->startRoutine().wait(3.0f).then([&] { ++waited; });
+    s.runSeconds(1.0, 0.05f);
+    s.rt().restartClock();
+    s.runSeconds(1.1, 0.05f);
+    EXPECT_EQ(c->ticks, 1);
+    EXPECT_EQ(waited, 0);
+    s.runSeconds(1.0, 0.05f);
+    EXPECT_EQ(waited, 1);
+}
+
+}  // namespace

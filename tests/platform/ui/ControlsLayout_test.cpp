@@ -126,8 +126,9 @@ TEST(ControlsLayout, AControlNeverLeavesTheScreenNorShrinksToNothing) {
     const glm::vec2 hi = w.at("Canvas/Controls/Up", {1, 0});
     EXPECT_LE(hi.x, 1280.5f);
     EXPECT_LE(hi.y, 720.5f);
-    EXPECT_NEAR(hi.x, 1280, 0.5f) << "stretched to the screen's edge";
-    EXPECT_LE(w.size("Canvas/Controls/Up").x, 1280 / kUnit + 0.5f);
+    // Stretched as far as a control may grow, and no further.
+    EXPECT_NEAR(w.size("Canvas/Controls/Up").x, w.editor().maxSize, 0.5f);
+    EXPECT_NEAR(w.size("Canvas/Controls/Up").y, w.editor().maxSize, 0.5f);
 }
 
 TEST(ControlsLayout, AStoredLayoutComesBackAndResetPutsTheDesignersBack) {
