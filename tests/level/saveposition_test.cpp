@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/prefs/PlayerPrefs.h"
+#include "support/AdsWorld.h"
 #include "support/LevelFlowFixture.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiImage.h"
@@ -76,6 +78,20 @@ TEST(saveposition, AMachineSavedUpOnItsLegsComesBackOnTheGround) {
     f.s.get<saveposition>("Machine").setposition();
     f.reload();
     expectNear(f.s.object("Machine").transform().position(), {3, -7.42f, 4}, "restored");
+}
+
+// Each spot is on disk as soon as it is stored (the first run's, a checkpoint's, a hazard's
+// reset to the spawn): the game killed right after still starts there.
+TEST(saveposition, EveryStoredSpotIsOnDiskAtOnce) {
+    adstest::FileStore disk{"spot"};
+    LevelFlowScene f([&](tv::PrefsStore&) { tv::PlayerPrefs::setStore(disk.store.get()); });
+    EXPECT_FLOAT_EQ(disk.onDisk()->getFloat("px", -1), 5.0f) << "first run";
+    auto& sp = f.s.get<saveposition>("Machine");
+    f.s.object("Machine").transform().setPosition({3, -7.42f, 4});
+    sp.setposition();
+    EXPECT_FLOAT_EQ(disk.onDisk()->getFloat("px", -1), 3.0f) << "setposition";
+    sp.resetposition();
+    EXPECT_FLOAT_EQ(disk.onDisk()->getFloat("px", -1), -85.8f) << "resetposition";
 }
 
 TEST(saveposition, SetpositionWithoutAnIdWritesNothing) {
