@@ -115,9 +115,9 @@ std::vector<Briefing> briefings() {
          "Goal: 6 pipes on the truck"},
         {"Dig the trench",
          {"Dig at the marked trench spot with the rear bucket.",
-          "Tip the earth on the spoil heap beside it.",
+          "Tip the earth on the green dump pad beside it.",
           "Dig and dump three times: the pipes slide in."},
-         "Goal: 3 loads, then the pipes are laid"},
+         "Goal: 3 loads, the pipes laid"},
         {"Pick up the stones",
          {"Drive to a stone by its marker.",
           "Scoop it up with the rear bucket.",
@@ -166,9 +166,6 @@ std::vector<Briefing> briefings() {
     };
 }
 
-// The part of each level's frame a plan shows, metres: the sites are laid out round the
-// origin, entered from the south.
-constexpr glm::vec2 kPlanLo{-16, -15}, kPlanHi{16, 17};
 
 void marker(Canvas& c, glm::vec2 at) {
     c.circle(at.x, at.y, 9, kYellow);
@@ -186,9 +183,9 @@ void machineFromAbove(Canvas& c, glm::vec2 at, float scale) {
 void plan(Canvas& c, siteplan::Reader& reader, int level) {
     c.rect(40, 118, 400, 324, kGrass);
     const siteplan::Site site = reader.read(level);
-    const siteplan::Frame f = siteplan::draw(c, site, kPlanLo, kPlanHi, 40, 118, 440, 442);
+    const siteplan::Frame f = siteplan::draw(c, site, siteplan::kPlanLo, siteplan::kPlanHi, 40, 118, 440, 442);
     glm::vec2 spawn = site.spawn;
-    spawn.y = std::max(spawn.y, kPlanLo.y + 3);  // the way in, at the plan's southern edge
+    spawn.y = std::max(spawn.y, siteplan::kPlanLo.y + 3);  // the way in, at the plan's southern edge
     machineFromAbove(c, f(spawn), f.scale);
     marker(c, f(site.target));
 }
