@@ -181,14 +181,12 @@ TEST(saveposition, CleardataWipesTheStoreButTheRecordKeepsItsValues) {
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", 4);
     s.prefs().setInt("Sound", 0);
-    Preferences::ResetInstanceForTests();
     auto doc = nlohmann::json::parse(R"({"objects": [{"name": "Machine", "components": [
         {"type": "saveposition", "cleardata": true}]}]})");
     s.loadJson(doc.dump());
     EXPECT_FALSE(s.prefs().hasKey("Sound"));
     EXPECT_EQ(s.prefs().getInt("id"), 1);  // then a first run
     EXPECT_EQ(Preferences::Instance().Level(), 4);
-    Preferences::ResetInstanceForTests();
 }
 
 }  // namespace

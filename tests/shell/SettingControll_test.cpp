@@ -32,10 +32,8 @@ const char* kSettings = R"({"objects": [
 // The settings screen over a store that a test fills first; the renderer starts at `quality`.
 struct SettingsScreen {
     explicit SettingsScreen(int quality = 1) {
-        adstest::resetSharedState();
         render = &scene.rt().install(tv::RenderSystem::createHeadless(scene.rt(), quality));
     }
-    ~SettingsScreen() { adstest::resetSharedState(); }
     void open() {
         scene.loadJson(kSettings);
         scene.frame();
