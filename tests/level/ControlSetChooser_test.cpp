@@ -65,7 +65,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChooserTest, ::testing::Values(
 TEST(ControlSetChooser, StartingInReachOfTheJobSwitchesOnlyAfterAShortDrive) {
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", 2);
-    Preferences::ResetInstanceForTests();
     s.loadJson(kSets);
     auto& machine = s.object("Machine").transform();
     machine.setPosition({35, 0, 0});  // 5 m from the loader job's target
@@ -78,7 +77,6 @@ TEST(ControlSetChooser, StartingInReachOfTheJobSwitchesOnlyAfterAShortDrive) {
     }
     s.runFrames(40);
     EXPECT_EQ(tabs.selected, 2);
-    Preferences::ResetInstanceForTests();
 }
 
 }  // namespace
