@@ -78,8 +78,7 @@ int WindowInput::fingerSlot(int64_t sdlFinger, bool down) {
 
 void WindowInput::releaseAll() {
     held_.clear();
-    downSincePoll_.clear();
-    upAfterPoll_.clear();
+    releaseAfterPoll_.clear();
     if (mouseDown_) {
         pointers_.push_back({PointerPhase::Up, -1, mouse_.x, mouse_.y, 0});
         mouseDown_ = false;
@@ -101,21 +100,26 @@ void WindowInput::handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             auto it = keyMap_.find(e.key.keysym.scancode);
             if (it == keyMap_.end()) break;
-            const int k = it->second;
-            auto pos = std::lower_bound(held_.begin(), held_.end(), k);
-            bool isHeld = pos != held_.end() && *pos == k;
+            auto pos = std::lower_bound(held_.begin(), held_.end(), it->second);
+            bool isHeld = pos != held_.end() && *pos == it->second;
+            int vk = it->second;
+            auto tapped = std::find(releaseAfterPoll_.begin(), releaseAfterPoll_.end(), vk);
             if (e.type == SDL_KEYDOWN) {
-                if (!isHeld) {  // not the key's own repeats
-                    held_.insert(pos, k);
-                    downSincePoll_.push_back(k);
+                if (tapped != releaseAfterPoll_.end()) releaseAfterPoll_.erase(tapped);  // pressed again
+                if (!isHeld) {
+                    held_.insert(pos, vk);
+                    downSincePoll_.push_back(vk);
                 }
-                std::erase(upAfterPoll_, k);
             } else if (isHeld) {
-                // Let go before a poll saw it down: it still counts as one frame's press.
-                if (std::find(downSincePoll_.begin(), downSincePoll_.end(), k) != downSincePoll_.end())
-                    upAfterPoll_.push_back(k);
-                else
+                // A tap whose press and release both land between two frames would never be
+                // seen held: keep it held for the coming frame and let it go after.
+                bool freshThisFrame = std::find(downSincePoll_.begin(), downSincePoll_.end(), vk) !=
+                                      downSincePoll_.end();
+                if (freshThisFrame) {
+                    if (tapped == releaseAfterPoll_.end()) releaseAfterPoll_.push_back(vk);
+                } else {
                     held_.erase(pos);
+                }
             }
             break;
         }
@@ -172,9 +176,12 @@ void WindowInput::poll(InputFrame& frame) {
     frame.keysHeld.insert(frame.keysHeld.end(), held_.begin(), held_.end());
     frame.pointers.insert(frame.pointers.end(), pointers_.begin(), pointers_.end());
     pointers_.clear();
-    for (int k : upAfterPoll_) std::erase(held_, k);
-    upAfterPoll_.clear();
     downSincePoll_.clear();
+    for (int vk : releaseAfterPoll_) {
+        auto pos = std::lower_bound(held_.begin(), held_.end(), vk);
+        if (pos != held_.end() && *pos == vk) held_.erase(pos);
+    }
+    releaseAfterPoll_.clear();
 }
 
 bool WindowInput::takeQuitRequest() { return std::exchange(quit_, false); }

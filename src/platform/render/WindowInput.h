@@ -2,9 +2,7 @@
 // virtual keys by where the key sits, through a replaceable key map), mouse and finger
 // pointer events in drawable pixels (origin top-left; mouse id −1, fingers 0, 1, … while
 // down), wheel notches, and the window's own news: quit asked, focus changed, resized. Mouse
-// motion is reported only while the left button is held, as a finger's would be. A key
-// tapped between two polls (down and up inside one slow frame) is reported held for that one
-// frame, so its press is never lost. Does not
+// motion is reported only while the left button is held, as a finger's would be. Does not
 // map anything onto axes: the touch layer derives look and zoom from pointer events.
 #pragma once
 #include <cstdint>
@@ -62,7 +60,7 @@ private:
     KeyMap keyMap_ = defaultKeyMap();
     std::vector<int> held_;                 // virtual keys, sorted
     std::vector<int> downSincePoll_;        // went down since the last poll
-    std::vector<int> upAfterPoll_;          // let go before any poll saw them: held for one
+    std::vector<int> releaseAfterPoll_;     // tapped within one frame: let go after the next poll
     std::vector<PointerEvent> pointers_;    // since the last poll
     std::map<int64_t, int> fingerSlots_;    // SDL finger id → our id while it is down
     bool mouseDown_ = false;

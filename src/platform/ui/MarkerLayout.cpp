@@ -78,9 +78,12 @@ void layOutMarkers(std::vector<MarkerSlot>& slots, glm::vec2 screen, float margi
             }
         }
         if (!found) {
-            // Nowhere free: its own place, over whatever is there.
+            // Nowhere free: over another marker or a control it would be unreadable, or hide
+            // what the player works with.
             s.placed = s.centre;
             s.box = markerBox(s, s.centre, s.labelAbove);
+            s.fits = false;
+            continue;
         }
         placed.push_back(s.box);
     }

@@ -128,12 +128,16 @@ UiPanel* UiSystem::topPanel() {
         if (!p->isOpen()) continue;
         // Later in the draw order is on top; a panel the layout did not reach (no canvas)
         // counts as drawn first.
-        size_t at = 0;
-        for (size_t i = 0; i < nodes_.size(); ++i)
-            if (nodes_[i].object == &p->object()) at = i + 1;
+        const size_t at = drawnAt(p->object());
         if (!top || at > topAt) top = p, topAt = at;
     }
     return top;
+}
+
+size_t UiSystem::drawnAt(const SceneObject& element) const {
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].object == &element) return i + 1;
+    return 0;
 }
 
 bool UiSystem::modalOpen() const {

@@ -108,6 +108,9 @@ public:
     UiPanel* topPanel();
     // Whether an open panel holds the game (the play keys then reach nothing).
     bool modalOpen() const;
+    // Where an element came in the last layout's draw order (later is on top), from 1; 0 when
+    // it was not laid out (hidden, or on no canvas).
+    size_t drawnAt(const SceneObject& element) const;
 
     // Subsystem hooks. poll is the one place this frame's pointer and finger events are
     // dispatched (the devices' events, then the injected ones).

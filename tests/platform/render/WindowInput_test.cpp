@@ -74,29 +74,6 @@ TEST_P(KeyNumbering, HeldWhileDownThenReleased) {
     EXPECT_TRUE(poll().keysHeld.empty());
 }
 
-// A tap quicker than a frame (down and up between two polls, as a slow frame or a scripted
-// key press gives) still reads as one frame's press: Esc on a page must not be lost.
-TEST_F(WindowInputTest, AKeyTappedBetweenTwoPollsIsHeldForOneFrame) {
-    const std::vector<int> esc{27}, none;
-    in.handle(key(SDL_SCANCODE_ESCAPE, true));
-    in.handle(key(SDL_SCANCODE_ESCAPE, false));
-    EXPECT_EQ(poll().keysHeld, esc) << "the tap is lost";
-    EXPECT_EQ(poll().keysHeld, none) << "and is over the frame after";
-
-    // Down, up and down again before a poll: still held after it.
-    in.handle(key(SDL_SCANCODE_ESCAPE, true));
-    in.handle(key(SDL_SCANCODE_ESCAPE, false));
-    in.handle(key(SDL_SCANCODE_ESCAPE, true));
-    EXPECT_EQ(poll().keysHeld, esc);
-    EXPECT_EQ(poll().keysHeld, esc);
-    // A key held over polls lets go at once; its repeats are no new press.
-    SDL_Event repeat = key(SDL_SCANCODE_ESCAPE, true);
-    repeat.key.repeat = 1;
-    in.handle(repeat);
-    in.handle(key(SDL_SCANCODE_ESCAPE, false));
-    EXPECT_EQ(poll().keysHeld, none);
-}
-
 INSTANTIATE_TEST_SUITE_P(DesktopNumbers, KeyNumbering,
                          ::testing::Values(KeyCase{SDL_SCANCODE_A, 97}, KeyCase{SDL_SCANCODE_Z, 122},
                                            KeyCase{SDL_SCANCODE_0, 48}, KeyCase{SDL_SCANCODE_9, 57},
@@ -117,6 +94,26 @@ INSTANTIATE_TEST_SUITE_P(OtherLayouts, KeyNumbering,
                                            KeyCase{SDL_SCANCODE_LEFTBRACKET, '[', 252},   // QWERTZ: ü
                                            KeyCase{SDL_SCANCODE_COMMA, ',', SDLK_w},      // Dvorak
                                            KeyCase{SDL_SCANCODE_AC_BACK, 27, SDLK_AC_BACK}));  // phone back
+
+// A quick tap (press and release arriving together, as a fast finger or a script gives them)
+// is held for exactly one frame; a key that was already held lets go at once.
+TEST_F(WindowInputTest, ATapWithinOneFrameIsHeldForThatFrame) {
+    in.handle(key(SDL_SCANCODE_P, true));
+    in.handle(key(SDL_SCANCODE_P, false));
+    EXPECT_EQ(poll().keysHeld, std::vector<int>{'p'});
+    EXPECT_TRUE(poll().keysHeld.empty());
+
+    in.handle(key(SDL_SCANCODE_W, true));
+    poll();
+    in.handle(key(SDL_SCANCODE_W, false));
+    EXPECT_TRUE(poll().keysHeld.empty()) << "a held key's release is not delayed";
+
+    in.handle(key(SDL_SCANCODE_P, true));  // tap, then pressed again before the frame
+    in.handle(key(SDL_SCANCODE_P, false));
+    in.handle(key(SDL_SCANCODE_P, true));
+    EXPECT_EQ(poll().keysHeld, std::vector<int>{'p'});
+    EXPECT_EQ(poll().keysHeld, std::vector<int>{'p'}) << "still held after the second press";
+}
 
 TEST_F(WindowInputTest, AReplacedKeyMapRenumbers) {
     in.setKeyMap({{SDL_SCANCODE_W, tv::keys::kUp}});
