@@ -89,6 +89,8 @@ void SettingControll::saveit() {
     QaulitySave(quality);
     ControlSave(control);
     defaultSetting();
+    // The player's confirmed choice: a killed app (the usual end on a phone) must keep it.
+    tv::PlayerPrefs::save();
 }
 
 void SettingControll::defaultSetting() {

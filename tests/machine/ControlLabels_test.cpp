@@ -22,6 +22,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -101,8 +102,7 @@ TEST(ControlLabels, EveryControlShowsAReadableLabelInsideItsButtonAtEveryScreenS
 // The words say what the control moves: the DIG page names the arm's parts, LOAD the loader's.
 TEST(ControlLabels, TheDigAndLoadPagesNameThePartsTheyMove) {
     tvtest::HeadlessScene s;
-    s.load("content/scenes/Gameplay.json");
-    s.frame();
+    tvtest::startGameplay(s);
     auto label = [&](const std::string& path) { return s.get<tv::UiText>(std::string(kControls) + "/" + path + "/Label").text; };
     const struct {
         const char* button;

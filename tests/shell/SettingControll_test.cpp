@@ -130,6 +130,25 @@ TEST(SettingControll, SoundOffMutesEverySourceAndARestartKeepsIt) {
     EXPECT_FALSE(next.scene.get<tv::AudioSource>("Voice").enabled());
 }
 
+// A phone app is killed more often than it quits: a choice confirmed in Settings is on disk at
+// once, not at the next completion or a clean exit.
+TEST(SettingControll, EachConfirmedChoiceIsOnDiskBeforeAnyClose) {
+    adstest::FileStore store{"settings-now"};
+    SettingsScreen s;
+    tv::PlayerPrefs::setStore(store.store.get());
+    s.open();
+    auto& settings = s.scene.get<SettingControll>("Settings");
+    settings.setSoundI(0);
+    settings.setquality(5);
+    settings.setccontrol(1);
+    settings.saveit();
+    auto disk = store.onDisk();
+    EXPECT_EQ(disk->getInt("Sound", -1), 0);
+    EXPECT_EQ(disk->getInt("Quality", -1), 5);
+    EXPECT_EQ(disk->getInt("Control", -1), 1);
+    EXPECT_EQ(disk->getInt(SettingControll::kQualityChosenKey, 0), 1) << "read back as the player's own choice";
+}
+
 TEST(SettingControll, SteeringWheelChoiceSwapsTheControls) {
     SettingsScreen s;
     s.open();

@@ -28,7 +28,6 @@ struct LevelFlowScene {
     // A later run on the same store: the scene is loaded afresh. Loaded through the frame
     // loop, as the game loads scenes, so the old scene's components are gone before it steps.
     void reload() {
-        Preferences::ReadAfresh();
         s.rt().scenes().loadScene(tv::SceneFile{tvtest::repoPath(kFile)});
         s.frame();  // the load happens at the end of this frame
         s.frame();  // components start
