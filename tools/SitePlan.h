@@ -1,6 +1,7 @@
 // tools/SitePlan.h — a level's site seen from above, drawn from its own prefabs (levelNN.json
 // and what it includes): every mesh's outline on the ground in its material's colour, lowest
-// first, so the picture is the site the player drives into and cannot drift from it. North (+z)
+// first (the job's work areas over everything, as a roof would hide a warehouse's zones), so
+// the picture is the site the player drives into and cannot drift from it. North (+z)
 // is up, east (+x) right; the level's Spawn and Target are returned for the caller to mark.
 #pragma once
 #include <algorithm>
@@ -23,7 +24,12 @@ struct Shape {
     std::vector<glm::vec2> outline;  // convex, level frame x/z
     float top = 0;                   // highest point: what stands taller is drawn later
     raster::Rgba colour;
+    bool workArea = false;           // part of the job's outlined work areas
 };
+
+// The part of each level's frame a plan shows, metres: the sites are laid out round the
+// origin and entered from the south.
+constexpr glm::vec2 kPlanLo{-16, -15}, kPlanHi{16, 17};
 
 struct Site {
     std::vector<Shape> shapes;
@@ -67,12 +73,12 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "level%02d", level);
         site_ = {};
-        visit(readJson(content_ + "/prefabs/" + name + ".json"), glm::mat4(1), 0);
+        visit(readJson(content_ + "/prefabs/" + name + ".json"), glm::mat4(1), 0, false);
         return site_;
     }
 
 private:
-    void visit(const nlohmann::json& entry, const glm::mat4& parent, int depth) {
+    void visit(const nlohmann::json& entry, const glm::mat4& parent, int depth, bool area) {
         if (!entry.is_object() || depth > 12) return;
         if (entry.contains("active") && entry["active"].is_boolean() && !entry["active"].get<bool>()) return;
         nlohmann::json o = entry;
@@ -90,12 +96,13 @@ private:
         if (depth == 1 && objName == "Spawn") site_.spawn = glm::vec2(world[3].x, world[3].z);
         if (depth == 1 && objName == "Target") site_.target = glm::vec2(world[3].x, world[3].z);
         // Standing boards (signs, area labels) and markers say nothing from above.
-        if (objName != "Label" && objName != "Board" && o.contains("mesh")) addMesh(o["mesh"], world);
+        area = area || objName == "WorkAreas";
+        if (objName != "Label" && objName != "Board" && o.contains("mesh")) addMesh(o["mesh"], world, area);
         if (o.contains("children") && o["children"].is_array())
-            for (const auto& c : o["children"]) visit(c, world, depth + 1);
+            for (const auto& c : o["children"]) visit(c, world, depth + 1, area);
     }
 
-    void addMesh(const nlohmann::json& mesh, const glm::mat4& world) {
+    void addMesh(const nlohmann::json& mesh, const glm::mat4& world, bool area) {
         const auto kind = tv::builtinMeshFromName(mesh.value("mesh", ""));
         if (!kind) return;
         const tv::MeshData data = tv::makeBuiltinMesh(*kind);
@@ -108,6 +115,8 @@ private:
             s.top = std::max(s.top, p.y);
         }
         s.outline = hull(pts);
+        s.workArea = area;
+        if (area) s.top = 1e9f;
         const nlohmann::json m = mesh.value("material", nlohmann::json::object());
         glm::vec3 c = vec(m, "color", glm::vec3(1));
         // A texture on white: the textured things of the sites are rock, dirt and tarmac.

@@ -99,7 +99,7 @@ struct Briefing {
 std::vector<Briefing> briefings() {
     return {
         {"Dig and dump",
-         {"Drive to the yellow marker with the pedals and the arrows.",
+         {"Drive to the yellow marker: hold GO and steer with STEER LEFT / RIGHT.",
           "Open DIG and lower the rear bucket into the brown dirt by DIG HERE.",
           "Swing over the green dump pad and tip the load out."},
          "Goal: 3 loads on the dump pad"},
@@ -115,9 +115,9 @@ std::vector<Briefing> briefings() {
          "Goal: 6 pipes on the truck"},
         {"Dig the trench",
          {"Dig at the marked trench spot with the rear bucket.",
-          "Tip the earth on the spoil heap beside it.",
+          "Tip the earth on the green dump pad beside it.",
           "Dig and dump three times: the pipes slide in."},
-         "Goal: 3 loads, then the pipes are laid"},
+         "Goal: 3 loads, the pipes laid"},
         {"Pick up the stones",
          {"Drive to a stone by its marker.",
           "Scoop it up with the rear bucket.",
@@ -149,7 +149,7 @@ std::vector<Briefing> briefings() {
           "Back up, turn a little, hit another part of it."},
          "Goal: 95 blocks knocked loose"},
         {"Break the dam rocks",
-         {"Hold the breaker on the marked rock for 5 seconds.",
+         {"Open DIG and hold the breaker on the marked rock for 5 seconds.",
           "Each broken rock lets the water spread further.",
           "Keep the machine out of the water, or the job fails!"},
          "Goal: 3 dam rocks broken"},
@@ -166,9 +166,6 @@ std::vector<Briefing> briefings() {
     };
 }
 
-// The part of each level's frame a plan shows, metres: the sites are laid out round the
-// origin, entered from the south.
-constexpr glm::vec2 kPlanLo{-16, -15}, kPlanHi{16, 17};
 
 void marker(Canvas& c, glm::vec2 at) {
     c.circle(at.x, at.y, 9, kYellow);
@@ -186,9 +183,9 @@ void machineFromAbove(Canvas& c, glm::vec2 at, float scale) {
 void plan(Canvas& c, siteplan::Reader& reader, int level) {
     c.rect(40, 118, 400, 324, kGrass);
     const siteplan::Site site = reader.read(level);
-    const siteplan::Frame f = siteplan::draw(c, site, kPlanLo, kPlanHi, 40, 118, 440, 442);
+    const siteplan::Frame f = siteplan::draw(c, site, siteplan::kPlanLo, siteplan::kPlanHi, 40, 118, 440, 442);
     glm::vec2 spawn = site.spawn;
-    spawn.y = std::max(spawn.y, kPlanLo.y + 3);  // the way in, at the plan's southern edge
+    spawn.y = std::max(spawn.y, siteplan::kPlanLo.y + 3);  // the way in, at the plan's southern edge
     machineFromAbove(c, f(spawn), f.scale);
     marker(c, f(site.target));
 }
