@@ -263,7 +263,7 @@ TEST(WindowedQuality, SlowFramesStepTheQualityDownByItself) {
     tv::RenderSystem& srs = slow.install(std::move(*made));
     std::vector<int> steps;
     srs.onQualityStepDown([&](int level) { steps.push_back(level); });
-    for (int i = 0; i < 110; ++i) slow.frame(1.0f / 60.0f);
+    for (int i = 0; i < 130; ++i) slow.frame(1.0f / 60.0f);  // half a second settles, then a 3 s window
     EXPECT_EQ(srs.quality(), tv::kQualityMedium);
     EXPECT_EQ(steps, std::vector<int>{tv::kQualityMedium});
     srs.setQuality(tv::kQualityHigh);  // the player asks for high again
