@@ -58,8 +58,8 @@ std::vector<tv::SceneObject*> controlsShown(tv::SceneObject& root) {
 
 TEST(ControlLabels, EveryControlShowsAReadableLabelInsideItsButtonAtEveryScreenShape) {
     tvtest::HeadlessScene s;
+    tvtest::startGameplay(s);
     tv::UiSystem& ui = tv::UiSystem::install(s.rt());
-    s.load("content/scenes/Gameplay.json");
     s.runSeconds(2.5);  // past the start cover
     auto font = tv::Font::shared(*s.rt().contentFile("fonts/DejaVuSans-Bold.ttf"));
     ASSERT_TRUE(font.ok());
@@ -118,8 +118,8 @@ TEST(ControlLabels, TheDigAndLoadPagesNameThePartsTheyMove) {
 // control shows its own. Holding works the same with or without the hint.
 TEST(ControlHints, TheFirstHoldOfEachPartShowsItsHintOnceForGood) {
     tvtest::HeadlessScene s;
+    tvtest::startGameplay(s);
     tv::UiSystem& ui = tv::UiSystem::install(s.rt());
-    s.load("content/scenes/Gameplay.json");
     s.runSeconds(2.5);
     s.get<tv::TabGroup>(kControls).Select(1);
     const std::string controls = std::string(kControls) + "/";
