@@ -99,7 +99,7 @@ struct Briefing {
 std::vector<Briefing> briefings() {
     return {
         {"Dig and dump",
-         {"Drive to the yellow marker with the pedals and the arrows.",
+         {"Drive to the yellow marker: hold GO and steer with STEER LEFT / RIGHT.",
           "Open DIG and lower the rear bucket into the brown dirt by DIG HERE.",
           "Swing over the green dump pad and tip the load out."},
          "Goal: 3 loads on the dump pad"},
@@ -149,7 +149,7 @@ std::vector<Briefing> briefings() {
           "Back up, turn a little, hit another part of it."},
          "Goal: 95 blocks knocked loose"},
         {"Break the dam rocks",
-         {"Hold the breaker on the marked rock for 5 seconds.",
+         {"Open DIG and hold the breaker on the marked rock for 5 seconds.",
           "Each broken rock lets the water spread further.",
           "Keep the machine out of the water, or the job fails!"},
          "Goal: 3 dam rocks broken"},

@@ -16,7 +16,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -85,7 +84,6 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
     adstest::TempDir dir{"overlay"};
     tv::Log::setEcho(false);
     auto prefs = tv::PrefsStore::openInMemory();
-    tv::PlayerPrefs::setStore(prefs.get());
     {
         tv::RuntimeDesc desc;
         desc.contentDir = tvtest::repoPath("content");
@@ -135,6 +133,14 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
         EXPECT_TRUE(near(covered->at({640, 360}), {0.96f, 0.69f, 0.12f})) << "the sponsor panel sits in the middle";
         const glm::vec2 close = ui.windowPointOf(*net.overlay()->closeButton());
         EXPECT_TRUE(near(covered->at(close + glm::vec2(-30, -30)), {0.92f, 0.92f, 0.92f}, 0.1f)) << "the close button";
+        // Played to its end: the progress bar runs full along the bottom edge.
+        for (float x : {4.0f, 640.0f, 1276.0f})
+            EXPECT_TRUE(near(covered->at({x, 716}), {0.96f, 0.69f, 0.12f})) << "progress bar at x " << x;
+        // "Advertisement" in white, in the top-left corner (40, 30 canvas units in: 27, 20 here).
+        int white = 0;
+        for (int y = 20; y < 60; ++y)
+            for (int x = 27; x < 200; ++x) white += near(covered->at({float(x), float(y)}), glm::vec3(1), 0.1f);
+        EXPECT_GT(white, 200) << "the label in the top-left corner";
         EXPECT_TRUE(rt.get<tv::AudioSystem>()->paused());
 
         // The game's Pause button lies under the close button: the ad takes the click.
@@ -152,7 +158,6 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
         for (int i = 0; i < 2; ++i) rt.frame(1.0f / 60);
         EXPECT_EQ(pause.clickCount(), 1);
     }
-    tv::PlayerPrefs::setStore(nullptr);
 }
 
 }  // namespace

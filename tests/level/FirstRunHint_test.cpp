@@ -1,5 +1,6 @@
 // The first-run hint of the shipped gameplay scene: on the very first run it shows (picture
-// and text) until the machine reaches its first target; on later runs none of it shows.
+// and text) until the machine reaches its first target or the player opens a working set of
+// controls; on later runs none of it shows.
 #include "level/FirstRunHint.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@
 
 #include "level/GameManager.h"
 #include "platform/ui/UiImage.h"
-#include "platform/ui/UiSystem.h"
 #include "level/Preferences.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 #include "support/MachineBot.h"
 
@@ -21,15 +22,13 @@ constexpr const char* kHintText = "Canvas/HUD/GamePlay/Task1/Label";
 struct Gameplay {
     tvtest::HeadlessScene s;
     explicit Gameplay(bool playedBefore) {
-        if (playedBefore) {
-            s.prefs().setInt("id", 1);
-            s.prefs().setFloat("px", -85.8f);
-            s.prefs().setFloat("py", -7.42f);
-            s.prefs().setFloat("pz", -32.33f);
-        }
-        tv::UiSystem::install(s.rt());
-        s.load("content/scenes/Gameplay.json");
-        s.frame();
+        tvtest::startGameplay(s, {.seed = [playedBefore](tv::PrefsStore& p) {
+                                      if (!playedBefore) return;
+                                      p.setInt("id", 1);
+                                      p.setFloat("px", -85.8f);
+                                      p.setFloat("py", -7.42f);
+                                      p.setFloat("pz", -32.33f);
+                                  }});
     }
 
     bool shows(const char* path) { return s.object(path).activeInHierarchy(); }
@@ -65,6 +64,15 @@ TEST(FirstRunHint, TheFirstRunShowsItUntilTheMachineReachesItsFirstTarget) {
     bot.runUntil([] { return false; }, 0.2f);
     EXPECT_FALSE(g.shows(kHint));
     EXPECT_FALSE(g.shows(kHintText));
+}
+
+TEST(FirstRunHint, OpeningDigFromAfarEndsItToo) {
+    Gameplay g(false);
+    g.s.runSeconds(3);
+    ASSERT_TRUE(g.shows(kHintText));
+    ASSERT_TRUE(tv::UiSystem::of(g.s.rt())->tap(g.s.object("Canvas/HUD/GamePlay/Controls/Tabs/Dig")));
+    g.s.runSeconds(0.5);
+    EXPECT_FALSE(g.shows(kHint)) << "the player has found the work; the readout takes its place";
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PreferencesTest, SettingLevelFourKeepsTheOtherValuesAndTheStoreIsFlushed) {
     store->setInt("levelUnlock", 5);
-    Preferences::ReadAfresh();
+    Preferences::Instance().Load();
     Preferences::Instance().Level(4);
     // A second connection sees only what was committed.
     auto other = store.onDisk();
@@ -70,7 +70,7 @@ TEST_F(PreferencesTest, SettingLevelFourKeepsTheOtherValuesAndTheStoreIsFlushed)
 TEST_F(PreferencesTest, StoredValuesAreTakenAsTheyAre) {
     for (int stored : {0, 99}) {
         store->setInt("level", stored);
-        Preferences::ReadAfresh();
+        Preferences::Instance().Load();
         EXPECT_EQ(Preferences::Instance().Level(), stored);
     }
 }
@@ -93,6 +93,14 @@ TEST_F(PreferencesTest, KeysOfOtherPartsDeletedDirectlyComeBackOnTheNextSetter) 
     EXPECT_EQ(Preferences::Instance().Level(), 3);  // memory is unchanged until a Load
     Preferences::Instance().Score(2);
     EXPECT_EQ(store->getInt("level"), 3);
+}
+
+TEST(PreferencesWithoutAStore, HoldsTheDefaultsAndKeepsNothing) {
+    tv::PlayerPrefs::setStore(nullptr);
+    Preferences& p = Preferences::Instance();
+    p.Level(7);
+    EXPECT_EQ(p.Level(), 7) << "a change holds while the caller works with it";
+    EXPECT_EQ(Preferences::Instance().Level(), 1) << "and nothing keeps it";
 }
 
 }  // namespace
