@@ -20,6 +20,7 @@
 #endif
 
 #include "support/HeadlessScene.h"
+#include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -314,8 +315,15 @@ TEST_F(WindowedRender, OverlayDrawsOnTopInWindowPixelsFromTheTopLeft) {
 }
 
 // stb's own file writer says it wrote a screenshot onto a full disk; every byte is checked.
+// Before the first frame (a window closed at once) there is nothing to save either.
 TEST_F(WindowedRender, AScreenshotOntoAFullDiskIsAnError) {
     load(kLitScene);
+    tvtest::TempDir dir{"early"};
+    const std::string early = dir.path + "/shot.png";
+    auto none = rs->screenshot(early);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().text(), "screenshot: no frame has been drawn yet");
+    EXPECT_FALSE(std::filesystem::exists(early));
     rt->frame(1.0f / 60.0f);
     auto r = rs->screenshot("/dev/full");
     ASSERT_FALSE(r);
