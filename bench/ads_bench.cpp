@@ -33,8 +33,6 @@ struct AdsRun {
             state.SkipWithError("cannot make a temp folder");
             return;
         }
-        Preferences::ResetInstanceForTests();
-        AnalyticsTools::Scripts::Preferences::ResetInstanceForTests();
         scene = std::make_unique<tvtest::HeadlessScene>();
         tv::Runtime& rt = scene->rt();
         tv::UiSystem::install(rt);

@@ -40,8 +40,6 @@ struct DigWorld {
         p.setFloat("py", -7.42f);
         p.setFloat("pz", kPoseZ);
         p.setFloat("ry", 90);
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
         s.load("content/scenes/Gameplay.json");
         s.runSeconds(1.0, kFrame);
         arm = &s.get<RearArron>("Machine/Backhoe");
@@ -49,7 +47,6 @@ struct DigWorld {
         body = &s.get<tv::Rigidbody>("Machine");
         if (dig) bucketTasks = dig->object().getComponent<tv::Collider>();
     }
-    ~DigWorld() { Preferences::ResetInstanceForTests(); }
 
     // The digging pose the player would reach with the chords: swing toward spot 1, boom
     // down, stick out; then the bucket's trigger is re-entered so the site sees a new entry.

@@ -49,8 +49,6 @@ static void BM_GameplayFrame(benchmark::State& state) {
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", level);
     s.prefs().setInt("levelUnlock", level);
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     s.load("content/scenes/Gameplay.json");
     s.runSeconds(3.0);  // the start cover has faded and the markers are on
     auto* arm = s.scene().findObjectOfType<RearArron>();
@@ -90,7 +88,5 @@ static void BM_GameplayFrame(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = frames.back() * 1e3;
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
 }
 BENCHMARK(BM_GameplayFrame)->DenseRange(1, 13)->Iterations(kFrames)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,6 @@ constexpr int kFirst = 3;
 // Loaded through the frame loop, as the game does, so the old scene is gone before a step.
 void startAt(tvtest::HeadlessScene& s, int level) {
     Preferences::Instance().Level(level);
-    GameManager::completelevelcheck = false;
     s.rt().scenes().loadScene("Gameplay");
     s.frame();
     s.frame();
@@ -25,7 +24,6 @@ void startAt(tvtest::HeadlessScene& s, int level) {
 
 static void BM_LevelSwitch(benchmark::State& state) {
     tvtest::HeadlessScene s;
-    Preferences::ResetInstanceForTests();
     startAt(s, kFirst);
     if (s.rt().scenes().activeSceneName() != "Gameplay") {
         state.SkipWithError("the gameplay scene did not load");
@@ -50,6 +48,5 @@ static void BM_LevelSwitch(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    Preferences::ResetInstanceForTests();
 }
 BENCHMARK(BM_LevelSwitch)->Unit(benchmark::kMillisecond);

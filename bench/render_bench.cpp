@@ -94,7 +94,6 @@ void BM_RenderSubmitBusiestLevel(benchmark::State& state) {
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", static_cast<int>(state.range(0)));
     s.prefs().setInt("levelUnlock", 13);
-    Preferences::ResetInstanceForTests();
     // Through the content folder, so TARVOLIN_CONTENT can point the same binary at other content.
     if (auto r = s.rt().scenes().loadSceneNow(s.rt().contentDir() + "/scenes/Gameplay.json"); !r) {
         state.SkipWithError(r.error().text().c_str());

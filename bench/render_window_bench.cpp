@@ -71,8 +71,6 @@ static void windowedFrame(benchmark::State& state, const std::string& scene, boo
     prefs->setInt("Quality", quality);
     prefs->setInt("level", 1);
     prefs->setInt("levelUnlock", 1);
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     {
         tv::RuntimeDesc desc;
         desc.headless = false;
@@ -141,8 +139,6 @@ static void windowedFrame(benchmark::State& state, const std::string& scene, boo
         state.counters["cpu_p50_ms"] = percentile(cpu, 0.50);
     }
     tv::PlayerPrefs::setStore(nullptr);
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
 }
 static void BM_WindowedFrame(benchmark::State& state) { windowedFrame(state, "Gameplay"); }
 static void BM_WindowedFrameFreeDig(benchmark::State& state) { windowedFrame(state, "FreeDig"); }

@@ -36,9 +36,6 @@ struct NoLauncher : tv::ProcessLauncher {
 NoLauncher gLauncher;
 
 std::unique_ptr<tvtest::HeadlessScene> newRun() {
-    KeepAliveMarker::created = false;
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     auto s = std::make_unique<tvtest::HeadlessScene>();
     tv::Runtime& rt = s->rt();
     auto cfg = tv::loadServiceConfig(tvtest::repoPath("content/config.json"));

@@ -19,7 +19,6 @@ constexpr int kSettleFrames = 150;  // 3 s: long enough for the heap to come to 
 
 std::unique_ptr<tvtest::HeadlessScene> knockedDownWall() {
     auto s = std::make_unique<tvtest::HeadlessScene>();
-    Preferences::ResetInstanceForTests();
     Preferences::Instance().Level(10);
     s->load("bench/scenes/wall_crumble.json");
     s->frame(kDt);

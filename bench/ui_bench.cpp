@@ -86,7 +86,6 @@ void BM_UiFrameShippedHud(benchmark::State& state) {
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", 1);
     s.prefs().setInt("levelUnlock", 1);
-    Preferences::ResetInstanceForTests();
     tv::UiSystem& ui = tv::UiSystem::install(s.rt());
     ui.setScreenSize({1920, 1080});
     tv::TouchControls::install(s.rt());
@@ -104,7 +103,6 @@ void BM_UiFrameShippedHud(benchmark::State& state) {
     }
     state.counters["elements"] = static_cast<double>(ui.elementCount());
     state.counters["vertices"] = static_cast<double>(ui.overlay().vertices.size());
-    Preferences::ResetInstanceForTests();
 }
 BENCHMARK(BM_UiFrameShippedHud)->Unit(benchmark::kMicrosecond);
 

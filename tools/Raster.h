@@ -150,6 +150,14 @@ public:
         }
     }
 
+    // Left and right swapped: a box face in the game shows its texture mirrored.
+    void mirrorX() {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_ / 2; ++x)
+                for (int i = 0; i < 4; ++i)
+                    std::swap(px_[(static_cast<size_t>(y) * w_ + x) * 4 + i], px_[(static_cast<size_t>(y) * w_ + (w_ - 1 - x)) * 4 + i]);
+    }
+
     bool write(const std::string& path) const { return stbi_write_png(path.c_str(), w_, h_, 4, px_.data(), w_ * 4) != 0; }
 
 private:

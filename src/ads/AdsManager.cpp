@@ -43,6 +43,7 @@ double hoursSinceLaunch(const std::string& launch) {
 }  // namespace
 
 void AdsManager::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { instance.reset(); });  // shared manager
     reg.component<AdsManager>("AdsManager")
         .field("interstitialAdUnitId", &AdsManager::interstitialAdUnitId)
         .field("rewardedAdUnitId", &AdsManager::rewardedAdUnitId)

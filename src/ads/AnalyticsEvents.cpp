@@ -18,6 +18,7 @@
 tv::Ref<AnalyticsEvents> AnalyticsEvents::_instance;
 
 void AnalyticsEvents::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { _instance.reset(); });  // shared manager
     reg.component<AnalyticsEvents>("AnalyticsEvents")
         .op("LogGameplayStarted", &AnalyticsEvents::LogGameplayStarted)
         .op("LogLevel_achievedEvent", &AnalyticsEvents::LogLevel_achievedEvent)

@@ -26,8 +26,8 @@ public:
     const std::string& Launch_date() const { return launch_date; }
     void Launch_date(const std::string& value) { launch_date = value; }  // does not save
 
-    // Tests only: forget the shared record so the next Instance() loads from the current store.
-    static void ResetInstanceForTests() { instance_.reset(); }
+    // The store in force is new (a run begins): the next Instance() reads the one in force.
+    static void ReadAfresh() { instance_.reset(); }
 
 private:
     Preferences();

@@ -88,6 +88,7 @@ std::optional<int> setUp(Run& run) {
     run.prefs = tv::PrefsStore::open(run.dataDir + "/prefs.db");
     rt.setPrefs(run.prefs.get());
     tv::PlayerPrefs::setStore(run.prefs.get());
+    rt.beginRun();
 
     if (!opts.recordFile.empty()) {
         auto r = tv::InputRecorder::open(opts.recordFile);

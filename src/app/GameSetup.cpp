@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/EngineSetup.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -31,42 +32,11 @@ namespace {
 constexpr const char* kGameplayScene = "Gameplay";  // the loading screen's `level` setting too
 }  // namespace
 
-void addEngineSubsystems(tv::Runtime& rt) {
-    // Where each runs in the frame is SubsystemSlot's list (core/Subsystem.h), not this order.
-    rt.add(std::make_unique<tv::PhysicsSystem>());
-    tv::RenderSystemDesc render;
-    render.headless = rt.headless();
+void addGameSubsystems(tv::Runtime& rt) {
     // The store is open by now: the window opens as the settings screen last left it.
-    render.window.fitDisplay = true;
-    render.window.fullscreen = FullscreenSetting::stored();
-    auto rs = tv::RenderSystem::create(rt, render);
-    if (!rs) {
-        // No display or no GL 3.3: play on without a window rather than not at all.
-        tv::Log::warning("no window (" + rs.error().text() + "); running without one");
-        render.headless = true;
-        rs = tv::RenderSystem::create(rt, render);
-    }
-    if (rs) {
-        (*rs)->onQualityStepDown([&rt](int level) { qualitySteppedDown(rt, level); });
-        (*rs)->setFrameJudged([&rt] { return judgesFrameTime(rt); });
-        rt.add(std::move(*rs));
-    }
-    // Game controllers come with a window (SDL's video and event pump); polled after it.
-    if (!render.headless) rt.add(std::make_unique<tv::GamepadDevice>(rt));
-    rt.add(std::make_unique<tv::ParticleSystem>(rt));  // dust and splashes; steps headless too
-
-    // --- UI toolkit and touch-control layer (platform/ui, platform/input) ---
-    // UiSystem hands pointer and finger events to the canvases, then TouchControls feeds the
-    // virtual keys and axes from the on-screen controls, the wheel and content/input/keyboard.json.
-    // Both poll after the window's devices; the UI's overlay is handed to the renderer.
-    tv::UiSystem::install(rt);
-    tv::TouchControls::install(rt);
-    // A game controller holds the same keys, from content/input/gamepad.json.
-    tv::GamepadControls::install(rt);
-    // --- end UI ---
-
-    rt.add(std::make_unique<tv::AudioSystem>(rt));
-    tv::ScreenNotice::install(rt);
+    tv::addEngineSubsystems(rt, {.fullscreen = FullscreenSetting::stored(),
+                                 .onQualityStepDown = [&rt](int level) { qualitySteppedDown(rt, level); },
+                                 .frameJudged = [&rt] { return judgesFrameTime(rt); }});
     // The game's own: the briefing's WATCH button plays a level demo through it.
     DemoPlayback::install(rt);
 }
@@ -111,7 +81,7 @@ std::string saveNoticeFor(bool failing, const std::string& why) {
 }
 
 tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts) {
-    addEngineSubsystems(rt);
+    addGameSubsystems(rt);
     // A replay, a fixed frame time or a screenshot asks for the same frames every time: the
     // quality must not change under it because this machine happens to be slow.
     if (opts.fixedDt > 0 || !opts.replayFile.empty() || !opts.screenshot.empty())

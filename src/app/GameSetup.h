@@ -13,9 +13,9 @@ class Runtime;
 }  // namespace tv
 
 tv::Result<void> setUpGame(tv::Runtime& rt, const AppOptions& opts);
-// The engine subsystems every run has (headless forms when the runtime is headless);
-// the test fixture uses the same set.
-void addEngineSubsystems(tv::Runtime& rt);
+// The engine's subsystems (platform/EngineSetup.h) with the game's settings, then the game's
+// own (the demo player); the game's test worlds use the same set.
+void addGameSubsystems(tv::Runtime& rt);
 // The renderer stepped its quality down by itself: stored as the automatic level (the next
 // start begins there unless the player picks one in Settings), applied, and said once on screen.
 void qualitySteppedDown(tv::Runtime& rt, int level);

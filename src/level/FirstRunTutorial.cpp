@@ -56,7 +56,7 @@ bool FirstRunTutorial::wanted() const {
     if (auto* demo = DemoPlayback::of(runtime()); demo && demo->busy()) return false;
     if (!levels || levels->curLevel != kTutorialLevel) return false;
     if (tv::PlayerPrefs::getInt(kDoneKey, 0) != 0) return false;
-    return tv::PlayerPrefs::getInt("Level" + std::to_string(kTutorialLevel), 0) != 1;
+    return !Preferences::LevelCompleted(kTutorialLevel);
 }
 
 void FirstRunTutorial::start() {

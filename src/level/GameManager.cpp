@@ -1,5 +1,7 @@
 #include "level/GameManager.h"
 
+#include <optional>
+
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsEvents.h"
 #include "level/LevelManager.h"
@@ -36,8 +38,6 @@ constexpr float kStarFillSeconds = 6.0f;
 constexpr float kMenuWaitSeconds = 0.5f;
 constexpr float kStripSeconds = 0.2f;  // paint strip and AB slides, default easing
 
-std::string completionKey(int level) { return "Level" + std::to_string(level); }
-
 void setActive(const tv::Ref<tv::SceneObject>& o, bool active) {
     if (o) o->setActive(active);
 }
@@ -45,6 +45,11 @@ void setActive(const tv::Ref<tv::SceneObject>& o, bool active) {
 }  // namespace
 
 void GameManager::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] {  // the run's outcome state
+        instance.reset();
+        non_reapeatLC = false;
+        completelevelcheck = false;
+    });
     using G = GameManager;
     reg.component<GameManager>("GameManager")
         .field("Hud_System_Parent", &G::Hud_System_Parent)
@@ -141,7 +146,11 @@ void GameManager::LevelComplete() {
     if (non_reapeatLC || isOver) return;
     Preferences& record = Preferences::Instance();
     const int n = record.Level();
-    tv::PlayerPrefs::setInt(completionKey(n), 1);
+    // The completion, the unlock, the wrap and the machine's spot reach disk as one
+    // transaction: a kill between them cannot keep half a completion.
+    std::optional<tv::PlayerPrefs::Batch> oneFlush(std::in_place);
+    Preferences::SetLevelCompleted(n, true);
+    tv::PlayerPrefs::save();  // owed to the batch: a replayed level's completion is saved too
     if (n == record.LevelUnlock() && record.LevelUnlock() < kHighestUnlock) record.LevelUnlock(record.LevelUnlock() + 1);
     tv::Log::info("Level Complete Fun");
     setActive(pnLevelComplete, true);
@@ -158,6 +167,7 @@ void GameManager::LevelComplete() {
             spawnReset_ = true;
         }
     }
+    oneFlush.reset();
     if (HUD) setMarkers(false);
     if (levelcompletestar) {
         tv::Ref<tv::UiImage> star = levelcompletestar;

@@ -73,7 +73,7 @@ void LevelPickerList::removeinstruction() {
 }
 
 void LevelPickerList::markCompleted(int level) {
-    const bool done = tv::PlayerPrefs::getInt("Level" + std::to_string(level)) == 1;
+    const bool done = Preferences::LevelCompleted(level);
     setActive(alreadyselect, done);
     setActive(select, !done);
 }

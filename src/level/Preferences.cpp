@@ -17,6 +17,14 @@ Preferences& Preferences::Instance() {
     return *_instance;
 }
 
+std::string Preferences::CompletionKey(int level) { return "Level" + std::to_string(level); }
+
+bool Preferences::LevelCompleted(int level) { return tv::PlayerPrefs::getInt(CompletionKey(level)) == 1; }
+
+void Preferences::SetLevelCompleted(int level, bool completed) {
+    tv::PlayerPrefs::setInt(CompletionKey(level), completed ? 1 : 0);
+}
+
 void Preferences::Load() {
     using tv::PlayerPrefs;
     _level = PlayerPrefs::getInt("level", kDefaultLevel);

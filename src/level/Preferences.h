@@ -5,6 +5,7 @@
 // a stored value means.
 #pragma once
 #include <memory>
+#include <string>
 
 class Preferences {
 public:
@@ -32,10 +33,14 @@ public:
     int Sword2Unlock() const { return _Sword2Unlock; }
     void Sword2Unlock(int value);
 
-    // Tests only: forget the shared record so the next Instance() loads from the current store.
-    static void ResetInstanceForTests() { _instance.reset(); }
-    // The store in force was swapped (a demo plays on a store of its own, then gives the
-    // player's back): the next Instance() reads the one in force.
+    // Completion of level n, kept in the store beside the record under "Level<n>": 1 once
+    // completed. The one place that key is spelt; a write goes to disk with the next save.
+    static std::string CompletionKey(int level);
+    static bool LevelCompleted(int level);
+    static void SetLevelCompleted(int level, bool completed);
+
+    // The store in force was swapped (a run begins; a demo plays on a store of its own, then
+    // gives the player's back): the next Instance() reads the one in force.
     static void ReadAfresh() { _instance.reset(); }
 
 private:

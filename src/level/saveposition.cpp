@@ -90,7 +90,7 @@ void saveposition::awake() {
         // Very first run: the machine stays where the scene put it; that spot is the saved one.
         PlayerPrefs::setInt("id", 1);
         storeSpot(t.position(), t.eulerAngles());
-        for (int n = 1; n <= kFirstRunLevelKeys; ++n) PlayerPrefs::setInt("Level" + std::to_string(n), 0);
+        for (int n = 1; n <= kFirstRunLevelKeys; ++n) Preferences::SetLevelCompleted(n, false);
     }
     // Level 6 always opens at the fixed spawn next time; the machine has been placed already.
     if (Preferences::Instance().Level() == 6) resetposition();
@@ -137,7 +137,7 @@ void saveposition::HudMarkersOn() { setMarkers(true); }
 
 void saveposition::markCurrentLevel() {
     const int level = Preferences::Instance().Level();
-    const bool done = PlayerPrefs::getInt("Level" + std::to_string(level)) == 1;
+    const bool done = Preferences::LevelCompleted(level);
     setActive(select, !done);
     setActive(alreadyselect, done);
     if (!VS) return;

@@ -6,7 +6,10 @@
 
 bool KeepAliveMarker::created = false;
 
-void KeepAliveMarker::registerType(tv::ReflectionRegistry& reg) { reg.component<KeepAliveMarker>("KeepAliveMarker"); }
+void KeepAliveMarker::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { created = false; });  // nothing survives yet
+    reg.component<KeepAliveMarker>("KeepAliveMarker");
+}
 
 void KeepAliveMarker::awake() {
     tv::Log::info("Dont destroy : " + object().name());

@@ -18,6 +18,7 @@ void show(const tv::Ref<tv::SceneObject>& panel, bool on) {
 }  // namespace
 
 void MainMenuUI::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { instance.reset(); });  // shared manager
     using M = MainMenuUI;
     reg.component<MainMenuUI>("MainMenuUI")
         .field("BtnClickClip", &M::BtnClickClip)

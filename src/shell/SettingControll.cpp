@@ -19,6 +19,11 @@ constexpr int kLow = 0, kMedium = 3, kHigh = 5;
 }
 
 void SettingControll::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] {  // the choices a new run starts with
+        soundI = 1;
+        quality = 3;
+        control = 1;
+    });
     reg.component<SettingControll>("SettingControll")
         .field("S", &SettingControll::S)
         .field("SteeringBtn", &SettingControll::SteeringBtn)
@@ -84,6 +89,8 @@ void SettingControll::saveit() {
     QaulitySave(quality);
     ControlSave(control);
     defaultSetting();
+    // The player's confirmed choice: a killed app (the usual end on a phone) must keep it.
+    tv::PlayerPrefs::save();
 }
 
 void SettingControll::defaultSetting() {

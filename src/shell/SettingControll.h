@@ -60,12 +60,6 @@ public:
     static void applyStoredQuality(tv::Runtime& rt);
 
     static void registerType(tv::ReflectionRegistry& reg);
-    // Tests only: the class-wide choices as a new run starts with them.
-    static void ResetStaticsForTests() {
-        soundI = 1;
-        quality = 3;
-        control = 1;
-    }
 
 private:
     bool applySound();

@@ -82,7 +82,6 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
 #endif
     auto display = tvtest::ensureDisplay();
     ASSERT_TRUE(display) << display.error().text();
-    adstest::resetSharedState();
     adstest::TempDir dir{"overlay"};
     tv::Log::setEcho(false);
     auto prefs = tv::PrefsStore::openInMemory();
@@ -94,6 +93,7 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
         tv::Runtime rt(desc);
         registerAllTypes(rt.registry());
         rt.setPrefs(prefs.get());
+        rt.beginRun();
         auto made = tv::RenderSystem::create(rt, {.window = {.width = 1280, .height = 720, .vsync = false}});
         ASSERT_TRUE(made) << made.error().text();
         tv::RenderSystem& rs = rt.install(std::move(*made));
@@ -153,7 +153,6 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
         EXPECT_EQ(pause.clickCount(), 1);
     }
     tv::PlayerPrefs::setStore(nullptr);
-    adstest::resetSharedState();
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ extern char** environ;
 
 namespace tvtest {
 
-RunResult runBinary(const std::string& args, const std::string& errFile, const std::string& prefix) {
-    std::string cmd = std::string(TARVOLIN_BINARY) + " " + args + " >/dev/null 2>" + errFile + " </dev/null";
+RunResult runBinary(const std::string& args, const std::string& errFile, const std::string& prefix,
+                    const std::string& launcher) {
+    std::string cmd = (launcher.empty() ? "" : launcher + " ") + TARVOLIN_BINARY + " " + args + " >/dev/null 2>" + errFile + " </dev/null";
     if (!prefix.empty()) cmd = prefix + "; exec " + cmd;
     int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(errFile)};

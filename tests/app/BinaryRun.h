@@ -15,8 +15,10 @@ struct RunResult {
 };
 
 // `args` after the binary's path, through the shell; stdout dropped, stderr kept in errFile.
-// `prefix` runs before it in the same shell (a ulimit, a umask), "" for none.
-RunResult runBinary(const std::string& args, const std::string& errFile, const std::string& prefix = "");
+// `prefix` runs before it in the same shell (a ulimit, a umask), "" for none; `launcher` runs
+// the binary (another user's `setpriv ...`), "" to run it directly.
+RunResult runBinary(const std::string& args, const std::string& errFile, const std::string& prefix = "",
+                    const std::string& launcher = "");
 // Starts the binary with `args` (no shell), stdout and stderr dropped; -1 when it cannot.
 pid_t startBinary(const std::vector<std::string>& args);
 

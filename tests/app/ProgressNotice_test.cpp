@@ -93,14 +93,12 @@ TEST(ProgressNotice, ANewerMessageReplacesTheOneOnScreenAndRunsItsFullTime) {
 
 TEST(QualityNotice, AStepDownIsStoredAsTheAutomaticLevelAndSaidOnScreen) {
     tvtest::HeadlessScene s;
-    SettingControll::ResetStaticsForTests();
     s.prefs().setInt("Quality", tv::kQualityHigh);
     qualitySteppedDown(s.rt(), tv::kQualityMedium);
     EXPECT_EQ(s.prefs().getInt(SettingControll::kAutoQualityKey, -1), tv::kQualityMedium);
     EXPECT_EQ(s.prefs().getInt("Quality", -1), tv::kQualityHigh) << "the player's own level was overwritten";
     EXPECT_EQ(SettingControll::qualityInForce(), tv::kQualityMedium) << "a later settings save must not raise it back";
     EXPECT_NE(s.get<tv::UiText>("PlayerNotice/Strip/Text").text.find("MEDIUM"), std::string::npos);
-    SettingControll::ResetStaticsForTests();
 }
 
 }  // namespace

@@ -26,14 +26,12 @@ struct ChooserCase {
 };
 
 struct ChooserTest : ::testing::TestWithParam<ChooserCase> {
-    ~ChooserTest() override { Preferences::ResetInstanceForTests(); }
 };
 
 TEST_P(ChooserTest, OpensOnTheFirstSetAndSwitchesOnArrivalUnlessThePlayerChose) {
     const ChooserCase c = GetParam();
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", c.level);
-    Preferences::ResetInstanceForTests();
     s.loadJson(kSets);
     s.runFrames(2);
     auto& tabs = s.get<tv::TabGroup>("Hud");

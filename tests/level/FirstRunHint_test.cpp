@@ -27,13 +27,10 @@ struct Gameplay {
             s.prefs().setFloat("py", -7.42f);
             s.prefs().setFloat("pz", -32.33f);
         }
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
         tv::UiSystem::install(s.rt());
         s.load("content/scenes/Gameplay.json");
         s.frame();
     }
-    ~Gameplay() { Preferences::ResetInstanceForTests(); }
 
     bool shows(const char* path) { return s.object(path).activeInHierarchy(); }
 };

@@ -4,6 +4,7 @@
 
 #include "support/LevelFlowFixture.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/MarkerLayer.h"
@@ -89,10 +90,14 @@ struct CompletionCase {
 
 class Completion : public ::testing::TestWithParam<CompletionCase> {};
 
-TEST_P(Completion, StoresTheKeyAndUnlocksUpToTwelve) {
+TEST_P(Completion, StoresTheKeyAndUnlocksUpToTwelveInOneFlush) {
     const CompletionCase c = GetParam();
     LevelFlowScene f(playing(c.level, c.unlock));
+    const uint64_t flushesBefore = tv::PlayerPrefs::flushCount();
     f.gm().LevelComplete();
+    // The key, the unlock, the wrap and the machine's spot are one transaction, also for a
+    // replayed level that unlocks nothing.
+    EXPECT_EQ(tv::PlayerPrefs::flushCount() - flushesBefore, 1u);
     EXPECT_EQ(f.s.prefs().getInt("Level" + std::to_string(c.level)), 1);
     EXPECT_EQ(f.record().LevelUnlock(), c.unlockAfter);
     EXPECT_EQ(f.record().Level(), c.levelAfter);
@@ -104,6 +109,7 @@ TEST_P(Completion, StoresTheKeyAndUnlocksUpToTwelve) {
 INSTANTIATE_TEST_SUITE_P(Levels, Completion,
                          ::testing::Values(CompletionCase{3, 3, 4, 3, false},    // the newest level unlocks the next
                                            CompletionCase{2, 5, 5, 2, false},    // a replayed level unlocks nothing
+                                           CompletionCase{5, 5, 6, 5, false},    // and sets the fixed spawn
                                            CompletionCase{11, 11, 12, 11, false},
                                            CompletionCase{12, 12, 12, 12, false},  // 12 is the ceiling
                                            CompletionCase{13, 12, 12, 1, true}));  // the last level wraps to 1

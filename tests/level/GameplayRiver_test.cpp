@@ -35,8 +35,6 @@ glm::vec2 groundOf(tvtest::HeadlessScene& s, const char* path) {
 TEST(GameplayRiver, DrivingInShowsGameOverOnceAndReplayStartsDry) {
     tvtest::HeadlessScene s;
     ASSERT_FALSE(s.prefs().hasKey("id"));
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     Preferences::Instance().Level(11);  // what choosing level 11 writes
     tv::UiSystem::install(s.rt());
     s.load("content/scenes/Gameplay.json");
@@ -81,7 +79,6 @@ TEST(GameplayRiver, DrivingInShowsGameOverOnceAndReplayStartsDry) {
     EXPECT_EQ(watch.shown, 0) << "the replay started in the water";
     EXPECT_FALSE(s.get<GameManager>("GameManager").isOver);
     EXPECT_LT(glm::distance(groundOf(s, "Machine"), firstSpot), 1.0f);
-    Preferences::ResetInstanceForTests();
 }
 
 }  // namespace

@@ -21,15 +21,9 @@ struct GameplayRun {
     explicit GameplayRun(int level) {
         s.prefs().setInt("level", level);
         s.prefs().setInt("levelUnlock", level);
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
         tv::UiSystem::install(s.rt());
         s.load(kGameplay);
         s.frame();
-    }
-    ~GameplayRun() {
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
     }
 
     bool levelActive(int n) {

@@ -50,8 +50,6 @@ TEST_P(ShippedHud, ShowsTheLevelsCountOnTheBarAndItsShadow) {
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", c.level);
     s.prefs().setInt("levelUnlock", c.level);
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     tv::UiSystem::install(s.rt());
     s.load("content/scenes/Gameplay.json");
     s.frame();
@@ -59,8 +57,6 @@ TEST_P(ShippedHud, ShowsTheLevelsCountOnTheBarAndItsShadow) {
     s.frame();
     EXPECT_EQ(s.get<tv::UiText>("Canvas/HUD/GamePlay/Progress/Label").text, c.text) << "level " << c.level;
     EXPECT_EQ(s.get<tv::UiText>("Canvas/HUD/GamePlay/Progress/LabelShadow").text, c.text) << "level " << c.level;
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedHud, ::testing::Values(

@@ -38,8 +38,6 @@ TEST_P(ShippedDemo, WinsItsLevelFromTheStart) {
 
     tvtest::HeadlessScene s;
     demo->seed(s.prefs());
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     s.rt().setReplay(replay->get());
     s.load("content/scenes/Gameplay.json");
     const std::string done = "Level" + std::to_string(level);
@@ -52,7 +50,6 @@ TEST_P(ShippedDemo, WinsItsLevelFromTheStart) {
     EXPECT_EQ(s.prefs().getInt(done), 1) << "the demo of level " << level << " no longer wins it (" << frames << " frames)";
     for (const char* key : {"px", "py", "pz"}) EXPECT_TRUE(s.prefs().hasKey(key));
     s.rt().setReplay(nullptr);
-    Preferences::ResetInstanceForTests();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedDemo, ::testing::ValuesIn(shippedDemos()));

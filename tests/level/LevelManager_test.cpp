@@ -31,7 +31,6 @@ TEST(LevelManager, ActivatesOnlyTheStoredLevelsRoot) {
 TEST(LevelManager, TestSwitchPlaysAndStoresTestLevelNum) {
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", 9);
-    Preferences::ResetInstanceForTests();
     s.loadJson(R"({"objects": [
         {"name": "LevelManager", "components": [{"type": "LevelManager", "testLevel": true, "testLevelNum": 4,
           "Levels": ["L/1", "L/2", "L/3", "L/4", "L/5"]}]},
@@ -43,7 +42,6 @@ TEST(LevelManager, TestSwitchPlaysAndStoresTestLevelNum) {
     EXPECT_TRUE(tv::Log::contains("level 9"));  // the line names the stored level, before the switch
     EXPECT_EQ(Preferences::Instance().Level(), 4);
     EXPECT_EQ(s.prefs().getInt("level"), 4);
-    Preferences::ResetInstanceForTests();
 }
 
 // A damaged or foreign record plays the nearest real level, not an empty site, and the

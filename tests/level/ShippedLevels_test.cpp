@@ -68,14 +68,11 @@ struct GameplayAt {
     explicit GameplayAt(int level) {
         s.prefs().setInt("level", level);
         s.prefs().setInt("levelUnlock", std::min(level, 12));
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
         tv::UiSystem::install(s.rt());
         s.load("content/scenes/Gameplay.json");
         s.frame();
         s.frame();
     }
-    ~GameplayAt() { Preferences::ResetInstanceForTests(); }
 };
 
 class ShippedLevel : public ::testing::TestWithParam<int> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/prefs/PlayerPrefs.h"
+#include "support/AdsWorld.h"
 #include "support/LevelFlowFixture.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/UiImage.h"
@@ -76,6 +78,20 @@ TEST(saveposition, AMachineSavedUpOnItsLegsComesBackOnTheGround) {
     f.s.get<saveposition>("Machine").setposition();
     f.reload();
     expectNear(f.s.object("Machine").transform().position(), {3, -7.42f, 4}, "restored");
+}
+
+// Each spot is on disk as soon as it is stored (the first run's, a checkpoint's, a hazard's
+// reset to the spawn): the game killed right after still starts there.
+TEST(saveposition, EveryStoredSpotIsOnDiskAtOnce) {
+    adstest::FileStore disk{"spot"};
+    LevelFlowScene f([&](tv::PrefsStore&) { tv::PlayerPrefs::setStore(disk.store.get()); });
+    EXPECT_FLOAT_EQ(disk.onDisk()->getFloat("px", -1), 5.0f) << "first run";
+    auto& sp = f.s.get<saveposition>("Machine");
+    f.s.object("Machine").transform().setPosition({3, -7.42f, 4});
+    sp.setposition();
+    EXPECT_FLOAT_EQ(disk.onDisk()->getFloat("px", -1), 3.0f) << "setposition";
+    sp.resetposition();
+    EXPECT_FLOAT_EQ(disk.onDisk()->getFloat("px", -1), -85.8f) << "resetposition";
 }
 
 TEST(saveposition, SetpositionWithoutAnIdWritesNothing) {
@@ -165,14 +181,12 @@ TEST(saveposition, CleardataWipesTheStoreButTheRecordKeepsItsValues) {
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", 4);
     s.prefs().setInt("Sound", 0);
-    Preferences::ResetInstanceForTests();
     auto doc = nlohmann::json::parse(R"({"objects": [{"name": "Machine", "components": [
         {"type": "saveposition", "cleardata": true}]}]})");
     s.loadJson(doc.dump());
     EXPECT_FALSE(s.prefs().hasKey("Sound"));
     EXPECT_EQ(s.prefs().getInt("id"), 1);  // then a first run
     EXPECT_EQ(Preferences::Instance().Level(), 4);
-    Preferences::ResetInstanceForTests();
 }
 
 }  // namespace

@@ -56,8 +56,6 @@ std::vector<tv::SceneObject*> controlsShown(tv::SceneObject& root) {
 }
 
 TEST(ControlLabels, EveryControlShowsAReadableLabelInsideItsButtonAtEveryScreenShape) {
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     tvtest::HeadlessScene s;
     tv::UiSystem& ui = tv::UiSystem::install(s.rt());
     s.load("content/scenes/Gameplay.json");
@@ -102,7 +100,6 @@ TEST(ControlLabels, EveryControlShowsAReadableLabelInsideItsButtonAtEveryScreenS
 
 // The words say what the control moves: the DIG page names the arm's parts, LOAD the loader's.
 TEST(ControlLabels, TheDigAndLoadPagesNameThePartsTheyMove) {
-    Preferences::ResetInstanceForTests();
     tvtest::HeadlessScene s;
     s.load("content/scenes/Gameplay.json");
     s.frame();
@@ -120,8 +117,6 @@ TEST(ControlLabels, TheDigAndLoadPagesNameThePartsTheyMove) {
 // for its partner (BOOM DOWN shares BOOM UP's hint), not in the next run; another part's
 // control shows its own. Holding works the same with or without the hint.
 TEST(ControlHints, TheFirstHoldOfEachPartShowsItsHintOnceForGood) {
-    Preferences::ResetInstanceForTests();
-    GameManager::completelevelcheck = false;
     tvtest::HeadlessScene s;
     tv::UiSystem& ui = tv::UiSystem::install(s.rt());
     s.load("content/scenes/Gameplay.json");

@@ -30,16 +30,10 @@ struct Game {
     Game() {
         s.prefs().setInt("level", 1);
         s.prefs().setInt("levelUnlock", 1);
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
         tv::UiSystem::install(s.rt());
         tv::TouchControls::install(s.rt());
         s.load("content/scenes/Gameplay.json");
         s.runFrames(30);  // settle on the wheels
-    }
-    ~Game() {
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
     }
     tv::SceneObject& machine() { return s.object("Machine"); }
     // A point of a part in the machine's own frame (+X right, +Y up, +Z forward).

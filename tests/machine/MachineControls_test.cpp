@@ -50,17 +50,11 @@ struct ShippedControls {
     explicit ShippedControls(glm::ivec2 screen = {1920, 1080}, int level = 1) {
         s.prefs().setInt("level", level);
         s.prefs().setInt("levelUnlock", level);
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
         ui = &tv::UiSystem::install(s.rt());
         ui->setScreenSize(screen);
         tv::TouchControls::install(s.rt());
         s.load("content/scenes/Gameplay.json");
         s.frame();
-    }
-    ~ShippedControls() {
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
     }
 
     // Every joint direction of the machine's controllers, as their fields say.

@@ -40,13 +40,10 @@ struct Gameplay {
         s.prefs().setInt("level", level);
         s.prefs().setInt("levelUnlock", std::min(level, 12));
         s.prefs().setInt("id", 1);
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
         tv::UiSystem::install(s.rt());
         s.load("content/scenes/Gameplay.json");
         s.frame();
     }
-    ~Gameplay() { Preferences::ResetInstanceForTests(); }
     RearArron& arm() { return s.get<RearArron>("Machine/Backhoe"); }
     tv::Collider& collider(const std::string& path) {
         tv::Collider* c = s.object(path).getComponent<tv::Collider>();

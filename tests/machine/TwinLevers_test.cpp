@@ -15,6 +15,7 @@
 #include "platform/input/GamepadControls.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchStick.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 #include "support/ShellWorld.h"
@@ -190,6 +191,8 @@ TEST(TwinLevers, ChosenOnEitherSettingsScreenAndKeptForTheNextLoad) {
     ASSERT_TRUE(w.tap(menu + "Sae"));
     w.s().frame();
     EXPECT_EQ(w.store().getInt(TwinLevers::kStoreKey, -1), TwinLevers::Sae);
+    // On disk at once: a game killed now still has the levers next time.
+    EXPECT_EQ(tv::PrefsStore::open(w.dataDir() + "/prefs.db")->getInt(TwinLevers::kStoreKey, -1), TwinLevers::Sae);
     chosen(menu, "Sae");
 
     w.restart("Gameplay");

@@ -9,7 +9,6 @@
 namespace {
 
 TEST(KeepAliveMarker, OnlyTheFirstMarkedObjectOfTheRunSurvives) {
-    KeepAliveMarker::created = false;
     tvtest::HeadlessScene s;
     tv::Log::clear();
     s.loadJson(R"({"objects": [{"name": "Managers", "components": [{"type": "KeepAliveMarker"}]},
@@ -25,7 +24,6 @@ TEST(KeepAliveMarker, OnlyTheFirstMarkedObjectOfTheRunSurvives) {
     s.loadJson(R"({"objects": [{"name": "Managers", "components": [{"type": "KeepAliveMarker"}]}]})");
     s.frame();
     EXPECT_EQ(s.rt().scene().findObjectsOfType<KeepAliveMarker>().size(), 1u);
-    KeepAliveMarker::created = false;
 }
 
 }  // namespace

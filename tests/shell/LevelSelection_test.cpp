@@ -85,7 +85,6 @@ TEST(LevelSelection, ALevelButtonWritesTheLevelToDiskBeforeTheLoadingSceneAndARe
 // Lock pictures per level, and a level selection set up wrong: logged, never a crash.
 TEST(LevelSelection, PicksEachLevelsLockPictureAndLogsASetupThatLacksOne) {
     tvtest::HeadlessScene s;
-    Preferences::ResetInstanceForTests();
     tv::Log::clear();
     s.loadJson(R"({"objects": [
       {"name": "Select", "components": [{"type": "LevelSelection", "multipleLocks": true,
@@ -105,7 +104,6 @@ TEST(LevelSelection, PicksEachLevelsLockPictureAndLogsASetupThatLacksOne) {
     EXPECT_FALSE(s.get<tv::UiButton>("Canvas/L4").interactable);
     EXPECT_EQ(s.get<tv::UiImage>("Canvas/L4/lock").picture.path, "");
     EXPECT_TRUE(tv::Log::contains("multipleLockSprite has no picture for level 4"));
-    Preferences::ResetInstanceForTests();
 }
 
 }  // namespace

@@ -27,11 +27,9 @@ std::string loadingScene(const std::string& level) {
 struct LoadingRun {
     tvtest::HeadlessScene s;
     explicit LoadingRun(const std::string& level, float timeScaleBefore = 1) {
-        Preferences::ResetInstanceForTests();
         s.rt().time().setTimeScale(timeScaleBefore);
         s.loadJson(loadingScene(level));
     }
-    ~LoadingRun() { Preferences::ResetInstanceForTests(); }
     LoadingScene& loader() { return s.get<LoadingScene>("Loader"); }
     float bar(const char* name) { return s.get<tv::UiImage>(std::string("Canvas/") + name).fillAmount; }
     bool arrived() { return s.rt().scene().find("Site/Sign") != nullptr; }  // in content/scenes/demo.json
@@ -110,11 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadingScene, ReadsTheProgressRecordAtCreation) {
     tvtest::HeadlessScene s;
     s.prefs().setInt("level", 7);
-    Preferences::ResetInstanceForTests();
     s.loadJson(loadingScene("NoSuchScene"));
     s.prefs().setInt("level", 2);  // later writes past the record do not count
     EXPECT_EQ(Preferences::Instance().Level(), 7);
-    Preferences::ResetInstanceForTests();
 }
 
 }  // namespace

@@ -32,10 +32,8 @@ const char* kSettings = R"({"objects": [
 // The settings screen over a store that a test fills first; the renderer starts at `quality`.
 struct SettingsScreen {
     explicit SettingsScreen(int quality = 1) {
-        adstest::resetSharedState();
         render = &scene.rt().install(tv::RenderSystem::createHeadless(scene.rt(), quality));
     }
-    ~SettingsScreen() { adstest::resetSharedState(); }
     void open() {
         scene.loadJson(kSettings);
         scene.frame();
@@ -130,6 +128,25 @@ TEST(SettingControll, SoundOffMutesEverySourceAndARestartKeepsIt) {
     EXPECT_EQ(SettingControll::soundI, 0);
     EXPECT_TRUE(next.muted("Music"));
     EXPECT_FALSE(next.scene.get<tv::AudioSource>("Voice").enabled());
+}
+
+// A phone app is killed more often than it quits: a choice confirmed in Settings is on disk at
+// once, not at the next completion or a clean exit.
+TEST(SettingControll, EachConfirmedChoiceIsOnDiskBeforeAnyClose) {
+    adstest::FileStore store{"settings-now"};
+    SettingsScreen s;
+    tv::PlayerPrefs::setStore(store.store.get());
+    s.open();
+    auto& settings = s.scene.get<SettingControll>("Settings");
+    settings.setSoundI(0);
+    settings.setquality(5);
+    settings.setccontrol(1);
+    settings.saveit();
+    auto disk = store.onDisk();
+    EXPECT_EQ(disk->getInt("Sound", -1), 0);
+    EXPECT_EQ(disk->getInt("Quality", -1), 5);
+    EXPECT_EQ(disk->getInt("Control", -1), 1);
+    EXPECT_EQ(disk->getInt(SettingControll::kQualityChosenKey, 0), 1) << "read back as the player's own choice";
 }
 
 TEST(SettingControll, SteeringWheelChoiceSwapsTheControls) {

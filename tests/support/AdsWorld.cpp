@@ -24,14 +24,8 @@ namespace adstest {
 const char* kManagersObject =
     R"({"name": "Managers", "components": [{"type": "AnalyticsEvents"}, {"type": "AdsManager"}]})";
 
-void resetSharedState() {
-    Preferences::ResetInstanceForTests();
-    AnalyticsTools::Scripts::Preferences::ResetInstanceForTests();
-    SettingControll::ResetStaticsForTests();
-}
 
 AdsWorld::AdsWorld(std::function<void(tv::ServiceConfig&)> tweak) {
-    resetSharedState();
     config = repoConfig();
     config.socialInitDelay = 0;
     config.adNetwork.sdkInitDelay = 0;
@@ -46,22 +40,18 @@ AdsWorld::AdsWorld(std::function<void(tv::ServiceConfig&)> tweak) {
     services = &rt.install(std::make_unique<tv::OutsideServices>(rt, config, dataDir));
 }
 
-AdsWorld::~AdsWorld() {
-    // Managers and records die with this world; the next test starts clean.
-    resetSharedState();
-}
+AdsWorld::~AdsWorld() = default;
 
 FileStore::FileStore(const std::string& tag) : dir(tag) { open(); }
 
-FileStore::~FileStore() {
-    tv::PlayerPrefs::setStore(nullptr);
-    resetSharedState();
-}
+FileStore::~FileStore() { tv::PlayerPrefs::setStore(nullptr); }
 
 void FileStore::open() {
     store = tv::PrefsStore::open(dir.path + "/prefs.db");
     tv::PlayerPrefs::setStore(store.get());
-    resetSharedState();
+    // The store in force is another: both records read it afresh, as after a demo.
+    Preferences::ReadAfresh();
+    AnalyticsTools::Scripts::Preferences::ReadAfresh();
 }
 
 void FileStore::restart() {

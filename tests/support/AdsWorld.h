@@ -76,7 +76,5 @@ public:
     bool tapClose();
 };
 
-// Forgets the run-wide records and class-wide settings (a test process runs many games).
-void resetSharedState();
 
 }  // namespace adstest

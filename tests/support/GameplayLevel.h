@@ -64,14 +64,11 @@ struct GameplayLevel {
         const LevelDemo start{.level = n, .unlocked = std::min(n, 12), .spawn = spawnOf(n)};
         start.seed(s.prefs());
         if (before) before(s.prefs());
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
         tvtest::recordDemoIfAsked(s, start);
         s.load("content/scenes/Gameplay.json");
         s.frame();
         root = s.object("Levels/" + levelName(n)).transform().position();
     }
-    ~GameplayLevel() { Preferences::ResetInstanceForTests(); }
 
     // A point of the level in world space (level frame: x, ground height y, z).
     glm::vec3 at(float x, float y, float z) const { return root + glm::vec3(x, y, z); }

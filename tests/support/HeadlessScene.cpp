@@ -1,7 +1,7 @@
 #include "support/HeadlessScene.h"
 
-#include "app/GameSetup.h"
-#include "app/RegisterAll.h"
+#include "platform/EngineSetup.h"
+#include "platform/RegisterPlatform.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/ReflectionRegistry.h"
@@ -26,15 +26,26 @@ const std::string& processDataDir() {
     return dir.path;
 }
 
+void engineSubsystems(tv::Runtime& rt) { tv::addEngineSubsystems(rt); }
+
+// Set once by a test binary's main(), before any test runs.
+HeadlessScene::RegisterTypes gDefaultTypes = tv::registerPlatformTypes;
+HeadlessScene::AddSubsystems gSubsystems = engineSubsystems;
+
 }  // namespace
 
-HeadlessScene::HeadlessScene() : HeadlessScene(registerAllTypes) {}
+void HeadlessScene::setDefaults(RegisterTypes types, AddSubsystems subsystems) {
+    gDefaultTypes = types;
+    gSubsystems = subsystems;
+}
 
-HeadlessScene::HeadlessScene(NoSubsystems) : HeadlessScene(registerAllTypes, NoSubsystems{}) {}
+HeadlessScene::HeadlessScene() : HeadlessScene(gDefaultTypes) {}
 
-HeadlessScene::HeadlessScene(const std::string& file) : HeadlessScene(registerAllTypes, file) {}
+HeadlessScene::HeadlessScene(NoSubsystems) : HeadlessScene(gDefaultTypes, NoSubsystems{}) {}
 
-HeadlessScene::HeadlessScene(Json inlineScene) : HeadlessScene(registerAllTypes, std::move(inlineScene)) {}
+HeadlessScene::HeadlessScene(const std::string& file) : HeadlessScene(gDefaultTypes, file) {}
+
+HeadlessScene::HeadlessScene(Json inlineScene) : HeadlessScene(gDefaultTypes, std::move(inlineScene)) {}
 
 HeadlessScene::HeadlessScene(RegisterTypes types) { init(types); }
 
@@ -66,9 +77,10 @@ void HeadlessScene::init(RegisterTypes types, bool subsystems) {
     rt_ = std::make_unique<tv::Runtime>(desc);
     types(rt_->registry());
     if (!rt_->registry().problems().empty()) throw std::runtime_error(rt_->registry().problems().front());
-    if (subsystems) addEngineSubsystems(*rt_);
+    if (subsystems) gSubsystems(*rt_);
     rt_->setPrefs(prefs_.get());
     tv::PlayerPrefs::setStore(prefs_.get());
+    rt_->beginRun();  // what an earlier world of this process left in class statics goes
 }
 
 void HeadlessScene::load(const std::string& file) {

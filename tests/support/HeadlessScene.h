@@ -1,7 +1,8 @@
-// tests/support/HeadlessScene.h — a headless runtime with the types a test names registered
-// (every game type unless it names a registration function), an in-memory preference store
-// and a loaded scene: the fixture most tests start from. Engine tests pass the platform's own
-// registration, so they run without any game type.
+// tests/support/HeadlessScene.h — a headless runtime with the types a test names registered,
+// an in-memory preference store and a loaded scene: the fixture most tests start from. A
+// world that names no types gets the binary's defaults: in the engine's test binary the
+// platform's types and subsystems, in the game's every game type and the game's subsystems
+// (its main() sets them with setDefaults). Engine only: it includes no game code.
 //   HeadlessScene scene{"tests/fixtures/dig_spot.json"};   // path relative to the repo
 //   HeadlessScene scene{HeadlessScene::Json{R"({"objects": [...]})"}};
 //   HeadlessScene scene{tv::registerPlatformTypes};        // engine types only
@@ -35,6 +36,9 @@ public:
     };
     struct NoSubsystems {};
     using RegisterTypes = void (*)(tv::ReflectionRegistry&);
+    using AddSubsystems = void (*)(tv::Runtime&);
+    // The types of a world that names none, and the subsystems of every world with any.
+    static void setDefaults(RegisterTypes types, AddSubsystems subsystems);
     HeadlessScene();                                   // empty world
     explicit HeadlessScene(NoSubsystems);              // empty world without physics, audio, UI
     explicit HeadlessScene(const std::string& fileFromRepoRoot);

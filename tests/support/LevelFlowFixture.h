@@ -21,20 +21,14 @@ struct LevelFlowScene {
     // seed: writes to the store before the scene is created.
     explicit LevelFlowScene(const std::function<void(tv::PrefsStore&)>& seed = {}) {
         if (seed) seed(s.prefs());
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
         s.load(kFile);
         s.frame();  // components start
-    }
-    ~LevelFlowScene() {
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;  // class-wide: do not hand it to the next test
     }
 
     // A later run on the same store: the scene is loaded afresh. Loaded through the frame
     // loop, as the game loads scenes, so the old scene's components are gone before it steps.
     void reload() {
-        Preferences::ResetInstanceForTests();
+        Preferences::ReadAfresh();
         s.rt().scenes().loadScene(tv::SceneFile{tvtest::repoPath(kFile)});
         s.frame();  // the load happens at the end of this frame
         s.frame();  // components start

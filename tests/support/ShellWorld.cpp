@@ -24,15 +24,6 @@
 
 namespace shelltest {
 
-void resetShellStatics() {
-    KeepAliveMarker::created = false;
-    Preferences::ResetInstanceForTests();
-    AnalyticsTools::Scripts::Preferences::ResetInstanceForTests();
-    SettingControll::ResetStaticsForTests();
-    GameManager::completelevelcheck = false;
-    tv::BusyIndicator::hide();
-}
-
 ShellWorld::ShellWorld(const std::string& tag) {
     static std::atomic<int> counter{0};
     auto dir = std::filesystem::temp_directory_path() /
@@ -50,7 +41,6 @@ ShellWorld::~ShellWorld() {
 }
 
 void ShellWorld::start(const std::string& sceneName) {
-    resetShellStatics();
     if (!store_) store_ = tv::PrefsStore::open(dir_ + "/prefs.db");
     scene_ = std::make_unique<tvtest::HeadlessScene>();
     tv::Runtime& r = scene_->rt();
@@ -83,7 +73,6 @@ void ShellWorld::end() {
     }
     if (tv::PlayerPrefs::store() == store_.get()) tv::PlayerPrefs::setStore(nullptr);
     store_.reset();  // flushes, as the app does when it ends
-    resetShellStatics();
 }
 
 tv::LocalNotifications& ShellWorld::notes() { return *tv::LocalNotifications::of(rt()); }

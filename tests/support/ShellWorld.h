@@ -65,7 +65,4 @@ private:
     std::unique_ptr<tvtest::HeadlessScene> scene_;
 };
 
-// Forgets what one run leaves in class-wide state (a test process runs many games).
-void resetShellStatics();
-
 }  // namespace shelltest

@@ -66,6 +66,8 @@ void Runtime::bind(Component& c, SceneObject& owner) {
     if (Runtime* rt = owner.runtime(); rt && !c.typeInfo_) c.typeInfo_ = rt->registry().find(c.typeIndexForRegistry());
 }
 
+void Runtime::beginRun() { registry_->resetPerRun(); }
+
 bool Runtime::addSubsystem(std::unique_ptr<Subsystem> system, SubsystemSlot slot, std::type_index type) {
     if (frameDepth_ > 0) {
         Log::error(std::string("runtime: a subsystem (") + type.name() +

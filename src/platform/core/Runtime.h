@@ -63,6 +63,10 @@ public:
     Scheduler& scheduler() { return *scheduler_; }
     TweenSystem& tweens() { return *tweens_; }
     ReflectionRegistry& registry() { return *registry_; }
+    // A run begins: every registered type's run-wide state goes back to its start
+    // (ReflectionRegistry::perRun). Set-up calls it once the types are registered and
+    // before the first scene loads; a test's world does the same, so no test resets statics.
+    void beginRun();
     SceneManager& scenes() { return *scenes_; }
     // The preference store; opened by the app (or a test) with setPrefs().
     PrefsStore* prefs() { return prefs_; }

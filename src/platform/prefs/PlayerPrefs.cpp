@@ -5,6 +5,9 @@
 namespace tv {
 
 PrefsStore* PlayerPrefs::store_ = nullptr;
+int PlayerPrefs::depth_ = 0;
+bool PlayerPrefs::owed_ = false;
+uint64_t PlayerPrefs::flushCount_ = 0;
 
 int PlayerPrefs::getInt(std::string_view key, int def) { return store_ ? store_->getInt(std::string(key), def) : def; }
 float PlayerPrefs::getFloat(std::string_view key, float def) {
@@ -30,7 +33,23 @@ void PlayerPrefs::deleteAll() {
     if (store_) store_->deleteAll();
 }
 void PlayerPrefs::save() {
-    if (store_) store_->flush();
+    if (depth_ > 0) {
+        owed_ = true;
+        return;
+    }
+    flushNow();
+}
+
+void PlayerPrefs::flushNow() {
+    if (!store_) return;
+    store_->flush();
+    ++flushCount_;
+}
+
+PlayerPrefs::Batch::~Batch() {
+    if (--depth_ > 0 || !owed_) return;
+    owed_ = false;
+    flushNow();
 }
 
 }  // namespace tv

@@ -2,6 +2,7 @@
 // records (which have no scene object to find it through). The app (or a test) sets it;
 // without a store the getters return their defaults and the setters do nothing.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,26 @@ public:
     static void deleteKey(std::string_view key);
     static void deleteAll();
     static void save();  // flush: a committed transaction
+    // Flushes that reached a store since the process began (a Batch's count as one).
+    static uint64_t flushCount() { return flushCount_; }
+
+    // One change made of several saves that belongs on disk together (a level's completion:
+    // its key, the unlock, the machine's spot): while a Batch lives, save() only notes that a
+    // flush is owed, and the outermost Batch flushes once when it ends.
+    class Batch {
+    public:
+        Batch() { ++depth_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 
 private:
+    static void flushNow();
     static PrefsStore* store_;
+    static int depth_;        // Batches alive
+    static bool owed_;        // a save() came while one was
+    static uint64_t flushCount_;
 };
 
 }  // namespace tv

@@ -1,6 +1,8 @@
 #include "platform/prefs/PrefsDatabase.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -193,6 +195,21 @@ bool missingOrEmpty(const std::string& path) {
     return fs::is_regular_file(status) && fs::file_size(path, ec) == 0 && !ec;
 }
 
+// SQLite makes the -wal and -shm with the file's mode of that moment, so a run on a read-only
+// file leaves a read-only -shm behind, and once the file can be written again every save
+// would still fail on it. The player's own ones follow the file's mode as it is now.
+void matchSidecarModes(const std::string& path) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string sidecar = path + suffix;
+        struct stat st {};
+        if (::lstat(sidecar.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        const mode_t mode = file.st_mode & 0600;
+        if ((st.st_mode & 07777) != mode) (void)::chmod(sidecar.c_str(), mode);
+    }
+}
+
 // What a damaged file held, for the fresh one: the last-good copy, and over it every row the
 // damaged file (now at `movedTo`) still gives up. Says what came back in `told`.
 PrefsMap recoverRows(const std::string& path, const std::string& movedTo, std::string& told) {
@@ -277,6 +294,7 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::openAt(const std::string& path, Pr
     }
     // The player's data: theirs alone to read. The -wal and -shm SQLite makes take its mode.
     (void)makePrivateFile(path);
+    matchSidecarModes(path);
     for (int tries = 0; tries < 2; ++tries) {
         sqlite3* db = nullptr;
         FileContents contents{.rows = loaded, .bad = {}, .foreignKeys = 0};

@@ -78,6 +78,7 @@ int WindowInput::fingerSlot(int64_t sdlFinger, bool down) {
 
 void WindowInput::releaseAll() {
     held_.clear();
+    releaseAfterPoll_.clear();
     if (mouseDown_) {
         pointers_.push_back({PointerPhase::Up, -1, mouse_.x, mouse_.y, 0});
         mouseDown_ = false;
@@ -101,8 +102,25 @@ void WindowInput::handle(const SDL_Event& e) {
             if (it == keyMap_.end()) break;
             auto pos = std::lower_bound(held_.begin(), held_.end(), it->second);
             bool isHeld = pos != held_.end() && *pos == it->second;
-            if (e.type == SDL_KEYDOWN && !isHeld) held_.insert(pos, it->second);
-            if (e.type == SDL_KEYUP && isHeld) held_.erase(pos);
+            int vk = it->second;
+            auto tapped = std::find(releaseAfterPoll_.begin(), releaseAfterPoll_.end(), vk);
+            if (e.type == SDL_KEYDOWN) {
+                if (tapped != releaseAfterPoll_.end()) releaseAfterPoll_.erase(tapped);  // pressed again
+                if (!isHeld) {
+                    held_.insert(pos, vk);
+                    downSincePoll_.push_back(vk);
+                }
+            } else if (isHeld) {
+                // A tap whose press and release both land between two frames would never be
+                // seen held: keep it held for the coming frame and let it go after.
+                bool freshThisFrame = std::find(downSincePoll_.begin(), downSincePoll_.end(), vk) !=
+                                      downSincePoll_.end();
+                if (freshThisFrame) {
+                    if (tapped == releaseAfterPoll_.end()) releaseAfterPoll_.push_back(vk);
+                } else {
+                    held_.erase(pos);
+                }
+            }
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -158,6 +176,12 @@ void WindowInput::poll(InputFrame& frame) {
     frame.keysHeld.insert(frame.keysHeld.end(), held_.begin(), held_.end());
     frame.pointers.insert(frame.pointers.end(), pointers_.begin(), pointers_.end());
     pointers_.clear();
+    downSincePoll_.clear();
+    for (int vk : releaseAfterPoll_) {
+        auto pos = std::lower_bound(held_.begin(), held_.end(), vk);
+        if (pos != held_.end() && *pos == vk) held_.erase(pos);
+    }
+    releaseAfterPoll_.clear();
 }
 
 bool WindowInput::takeQuitRequest() { return std::exchange(quit_, false); }

@@ -59,6 +59,8 @@ private:
     Window* window_;
     KeyMap keyMap_ = defaultKeyMap();
     std::vector<int> held_;                 // virtual keys, sorted
+    std::vector<int> downSincePoll_;        // went down since the last poll
+    std::vector<int> releaseAfterPoll_;     // tapped within one frame: let go after the next poll
     std::vector<PointerEvent> pointers_;    // since the last poll
     std::map<int64_t, int> fingerSlots_;    // SDL finger id → our id while it is down
     bool mouseDown_ = false;

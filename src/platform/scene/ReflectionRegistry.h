@@ -274,6 +274,9 @@ public:
         return *this;
     }
 
+    // The type's class statics back to their start when a run begins (see perRun below).
+    TypeBuilder& perRun(std::function<void()> reset);
+
     // Checked after the fields are read; return fail("field: what is wrong").
     TypeBuilder& validate(std::function<Result<void>(T&)> check) {
         info_.validate = [check](Component& c) { return check(static_cast<T&>(c)); };
@@ -347,6 +350,14 @@ public:
     void reportProblem(std::string message) { problems_.push_back(std::move(message)); }
     const std::vector<std::string>& problems() const { return problems_; }
 
+    // Run-wide state a type keeps in class statics (a shared manager's instance, a class-wide
+    // counter, a record read from the store) and how to put it back the way a new run finds
+    // it. Declared where the type registers; Runtime::beginRun calls each, in order.
+    void perRun(std::function<void()> reset) { perRun_.push_back(std::move(reset)); }
+    void resetPerRun() const {
+        for (const auto& reset : perRun_) reset();
+    }
+
 private:
     TypeInfo& addType(const std::string& name, std::type_index type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -355,7 +366,14 @@ private:
     std::unordered_map<std::type_index, EnumInfo> enums_;
     std::unordered_map<std::string, std::string> sections_;
     std::vector<std::string> problems_;
+    std::vector<std::function<void()>> perRun_;
 };
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::perRun(std::function<void()> reset) {
+    reg_.perRun(std::move(reset));
+    return *this;
+}
 
 // ---- templates needing the registry ----
 template <class E>

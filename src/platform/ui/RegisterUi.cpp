@@ -7,6 +7,7 @@
 #include "platform/input/TouchStick.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/BackKey.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeysOverlay.h"
 #include "platform/ui/ControlsLayout.h"
@@ -26,6 +27,7 @@
 namespace tv {
 
 void registerUiTypes(ReflectionRegistry& reg) {
+    reg.perRun(BusyIndicator::hide);  // a spinner left by a run's splash is not the next run's
     Canvas::registerType(reg);
     UiRect::registerType(reg);
     UiImage::registerType(reg);

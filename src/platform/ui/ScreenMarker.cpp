@@ -1,6 +1,10 @@
 #include "platform/ui/ScreenMarker.h"
 
+#include <glm/glm.hpp>
+
 #include "platform/core/Runtime.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/UiSystem.h"
 
@@ -14,8 +18,25 @@ void ScreenMarker::registerType(ReflectionRegistry& reg) {
         .field("iconSize", &ScreenMarker::iconSize)
         .field("showDistance", &ScreenMarker::showDistance)
         .field("shown", &ScreenMarker::shown)
+        .field("goneWithin", &ScreenMarker::goneWithin)
         .op("Show", &ScreenMarker::Show)
         .op("Hide", &ScreenMarker::Hide);
+}
+
+bool ScreenMarker::markStands(const SceneObject* player) {
+    const SceneObject* marked = &object();
+    if (!marked->getComponent<MeshRenderer>() && marked->parent()) marked = marked->parent();
+    if (auto* drawn = marked->getComponent<MeshRenderer>(); drawn && !drawn->enabled()) return false;
+    if (!player) return true;
+    if (marked == player || marked->isDescendantOf(player)) return false;
+    if (goneWithin > 0) {
+        const glm::vec3 d = transform().position() - player->transform().position();
+        if (glm::length(glm::vec2(d.x, d.z)) <= goneWithin) {
+            hide();
+            return false;
+        }
+    }
+    return true;
 }
 
 void ScreenMarker::onEnable() {

@@ -5,6 +5,11 @@
 // controls; markers that would overprint each other stack (MarkerLayout). Drawn only while
 // shown (show()/hide()), active, and the scene's MarkerLayer is drawing. UiSystem places it
 // each frame after the late updates (the camera has moved).
+// A marker goes by itself once its mark is done: when the thing it marks (its own object, or
+// the parent of a plain marker object) is no longer drawn, when that thing rides on the
+// layer's distance object (picked up by the machine), and, with `goneWithin` set, once the
+// distance object has come that close on the ground (a spot to drive to, reached); the last
+// hides it, so an event can show it again.
 // Does not choose a camera: the layer does.
 #pragma once
 #include <glm/glm.hpp>
@@ -34,6 +39,7 @@ public:
     float iconSize = 64;     // canvas units
     bool showDistance = true;
     bool shown = true;
+    float goneWithin = 0;    // metres on the ground from the distance object; 0: never
 
     static void registerType(ReflectionRegistry& reg);
     void onEnable() override;
@@ -43,6 +49,10 @@ public:
     void hide() { shown = false; }
     void Show() { show(); }
     void Hide() { hide(); }
+
+    // Whether its mark still stands, seen from `player` (the layer's distance object, or
+    // null); hides the marker when the player has reached it.
+    bool markStands(const SceneObject* player);
 
     // Where it was placed in the last UI frame.
     const MarkerPlacement& placement() const { return placement_; }

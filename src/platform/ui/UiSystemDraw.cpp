@@ -153,7 +153,7 @@ void UiSystem::drawMarkers(MarkerLayer& layer) {
     for (ScreenMarker* m : markers_) {
         MarkerPlacement& pl = m->placement_;
         pl = {};
-        if (!cam || !m->shown || !m->isActiveAndEnabled()) continue;
+        if (!cam || !m->shown || !m->isActiveAndEnabled() || !m->markStands(from)) continue;
         const glm::vec3 world = m->transform().position() + m->offset;
         const glm::vec3 eye = glm::vec3(viewM * glm::vec4(world, 1));  // +x right, +y up, +z ahead
         pl.distance = glm::length(world - origin);

@@ -22,6 +22,7 @@ void PickStones::onoffmesh(tv::SceneObject* obj, bool value, float time) {
 }
 
 void PickStones::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     auto b = reg.component<PickStones>("PickStones");
     earthworks::registerDigFields(b, parts());
     b.op("setcount", &PickStones::setcount);

@@ -45,6 +45,7 @@ void PipeLinePicking::disable() {
 }
 
 void PipeLinePicking::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     reg.component<PipeLinePicking>("PipeLinePicking")
         .field("Tag", &PipeLinePicking::Tag)
         .field("car", &PipeLinePicking::car)

@@ -20,6 +20,7 @@ void Placedirt::onTriggerEnter(tv::Collider& other) { dump_.enter(other.object()
 void Placedirt::onoff(tv::SceneObject* obj, bool value, float time) { site::onoff(*this, obj, value, time); }
 
 void Placedirt::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     auto b = reg.component<Placedirt>("Placedirt");
     earthworks::registerDumpFields(b, parts());
     b.op("setcount", &Placedirt::setcount);

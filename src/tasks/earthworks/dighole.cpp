@@ -22,6 +22,7 @@ void dighole::onoffmesh(tv::SceneObject* obj, bool value, float time) {
 }
 
 void dighole::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     auto b = reg.component<dighole>("dighole");
     earthworks::registerDigFields(b, parts());
     b.op("setcount", &dighole::setcount);

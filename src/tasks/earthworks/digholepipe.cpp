@@ -22,6 +22,7 @@ void digholepipe::onoffmesh(tv::SceneObject* obj, bool value, float time) {
 }
 
 void digholepipe::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     auto b = reg.component<digholepipe>("digholepipe");
     earthworks::registerDigFields(b, parts());
     b.op("setcount", &digholepipe::setcount);

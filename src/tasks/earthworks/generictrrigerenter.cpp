@@ -33,6 +33,7 @@ void generictrrigerenter::onTriggerEnter(tv::Collider& other) {
 }
 
 void generictrrigerenter::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     reg.component<generictrrigerenter>("generictrrigerenter")
         .field("Tag", &generictrrigerenter::Tag)
         .field("Trrigerenter", &generictrrigerenter::Trrigerenter)

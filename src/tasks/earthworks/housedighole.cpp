@@ -22,6 +22,7 @@ void housedighole::onoffmesh(tv::SceneObject* obj, bool value, float time) {
 }
 
 void housedighole::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     auto b = reg.component<housedighole>("housedighole");
     earthworks::registerDigFields(b, parts());
     b.op("setcount", &housedighole::setcount);

@@ -26,6 +26,7 @@ bool placedirtpipe::Extraplace() { return site::slideToPoses(extraplace, extrapi
 bool placedirtpipe::LayPipes() { return site::slideToPoses(picks, placings, placings.size(), 2, 1, *this); }
 
 void placedirtpipe::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     auto b = reg.component<placedirtpipe>("placedirtpipe");
     earthworks::registerDumpFields(b, parts());
     b.field("placings", &placedirtpipe::placings)

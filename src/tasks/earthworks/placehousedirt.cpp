@@ -22,6 +22,7 @@ void placehousedirt::onoff(tv::SceneObject* obj, bool value, float time) { site:
 void placehousedirt::latelevelcomplete() { site::completeLevel(gm.get()); }
 
 void placehousedirt::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     auto b = reg.component<placehousedirt>("placehousedirt");
     earthworks::registerDumpFields(b, parts());
     b.op("setcount", &placehousedirt::setcount);

@@ -22,6 +22,7 @@ void placestones::onoff(tv::SceneObject* obj, bool value, float time) { site::on
 void placestones::latelevelcomplete() { site::completeLevel(gm.get()); }
 
 void placestones::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     auto b = reg.component<placestones>("placestones");
     earthworks::registerDumpFields(b, parts());
     b.op("setcount", &placestones::setcount);

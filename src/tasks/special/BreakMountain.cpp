@@ -15,6 +15,7 @@ void BreakMountain::onTriggerStay(tv::Collider& other) { drill_.stay(other); }
 void BreakMountain::onTriggerExit(tv::Collider& other) { drill_.exit(other); }
 
 void BreakMountain::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     auto b = reg.component<BreakMountain>("BreakMountain");
     special::registerDrillFields(b);
     special::checkDrillParts(reg, "BreakMountain", parts());

@@ -40,6 +40,7 @@ void CarLift::onTriggerEnter(tv::Collider& other) {
 }
 
 void CarLift::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     reg.component<CarLift>("CarLift")
         .field("Tag", &CarLift::Tag)
         .field("parent", &CarLift::parent)

@@ -64,5 +64,6 @@ void ChunkCounter::chunkLoose(tv::FractureChunk&) {
 }
 
 void ChunkCounter::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     reg.component<ChunkCounter>("ChunkCounter").field("gm", &ChunkCounter::gm);
 }

@@ -9,8 +9,10 @@ void ToolMount::awake() {
         return;
     }
     object().setParent(mount.get(), false);
+    for (auto& off : replaces)
+        if (off) off->setActive(false);
 }
 
 void ToolMount::registerType(tv::ReflectionRegistry& reg) {
-    reg.component<ToolMount>("ToolMount").field("mount", &ToolMount::mount);
+    reg.component<ToolMount>("ToolMount").field("mount", &ToolMount::mount).field("replaces", &ToolMount::replaces);
 }

@@ -73,6 +73,7 @@ bool breakstones::stage(int32_t brokenBefore) {
 }
 
 void breakstones::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; });  // class-wide; each start resets it too
     auto b = reg.component<breakstones>("breakstones");
     special::registerDrillFields(b);
     b.field("water", &breakstones::water)

@@ -82,6 +82,7 @@ void forklifterpick::delivered() {
 }
 
 void forklifterpick::registerType(tv::ReflectionRegistry& reg) {
+    reg.perRun([] { count = 0; saveobj.reset(); });  // class-wide
     reg.component<forklifterpick>("forklifterpick")
         .field("id", &forklifterpick::id)
         .field("Tag", &forklifterpick::Tag)

@@ -31,6 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{R"({"keys": [4294967600]})", "keys: expected key codes 0..511"},
                       LineCase{R"({"keys": 5})", "keys: expected list"},
                       LineCase{R"({"axes": [1]})", "axes: expected object"},
-                      LineCase{R"({"keys": [)", "not a JSON line"}));
+                      LineCase{R"({"keys": [)", "not a JSON line"},
+                      LineCase{"[304]", "expected an object"}));
 
 }  // namespace

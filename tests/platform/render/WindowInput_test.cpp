@@ -95,6 +95,26 @@ INSTANTIATE_TEST_SUITE_P(OtherLayouts, KeyNumbering,
                                            KeyCase{SDL_SCANCODE_COMMA, ',', SDLK_w},      // Dvorak
                                            KeyCase{SDL_SCANCODE_AC_BACK, 27, SDLK_AC_BACK}));  // phone back
 
+// A quick tap (press and release arriving together, as a fast finger or a script gives them)
+// is held for exactly one frame; a key that was already held lets go at once.
+TEST_F(WindowInputTest, ATapWithinOneFrameIsHeldForThatFrame) {
+    in.handle(key(SDL_SCANCODE_P, true));
+    in.handle(key(SDL_SCANCODE_P, false));
+    EXPECT_EQ(poll().keysHeld, std::vector<int>{'p'});
+    EXPECT_TRUE(poll().keysHeld.empty());
+
+    in.handle(key(SDL_SCANCODE_W, true));
+    poll();
+    in.handle(key(SDL_SCANCODE_W, false));
+    EXPECT_TRUE(poll().keysHeld.empty()) << "a held key's release is not delayed";
+
+    in.handle(key(SDL_SCANCODE_P, true));  // tap, then pressed again before the frame
+    in.handle(key(SDL_SCANCODE_P, false));
+    in.handle(key(SDL_SCANCODE_P, true));
+    EXPECT_EQ(poll().keysHeld, std::vector<int>{'p'});
+    EXPECT_EQ(poll().keysHeld, std::vector<int>{'p'}) << "still held after the second press";
+}
+
 TEST_F(WindowInputTest, AReplacedKeyMapRenumbers) {
     in.setKeyMap({{SDL_SCANCODE_W, tv::keys::kUp}});
     in.handle(key(SDL_SCANCODE_W, true));

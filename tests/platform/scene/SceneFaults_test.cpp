@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"a list for a scene", "[1, 2]", "expected a scene object with \"objects\", got list"},
         FaultCase{"object name of the wrong type", R"({"objects": [{"name": "Site", "children": [{"name": ["x"]}]}]})",
                   "\"Site/\" name: expected string, got list"},
+        FaultCase{"transform of the wrong type", R"({"objects": [{"name": "Sign", "transform": [0, 1, 0]}]})",
+                  "\"Sign\" transform: expected object"},
         FaultCase{"section type of the wrong type", R"({"objects": [{"name": "Sign", "collider": {"type": 3}}]})",
                   "\"Sign\" collider.type: expected string, got number"},
         FaultCase{"event component of the wrong type",

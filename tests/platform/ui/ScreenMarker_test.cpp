@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/MarkerLayer.h"
 #include "platform/ui/ScreenMarker.h"
 #include "platform/ui/UiButton.h"
@@ -154,3 +155,44 @@ TEST(ScreenMarker, AClampedMarkerKeepsOffTheControlsShownWhenItIsDrawn) {
 }
 
 }  // namespace
+
+// A marker whose mark is done goes: its thing no longer drawn, carried by the player, or
+// (a spot to drive to) reached.
+const char* kMarks = R"({"objects": [
+  {"name": "Cam", "components": [{"type": "Camera", "fieldOfView": 60}]},
+  {"name": "Hud", "canvas": {}, "components": [{"type": "MarkerLayer", "distanceFrom": "Player"}]},
+  {"name": "Player", "transform": {"position": [0, 0, 2]}},
+  {"name": "Stone", "transform": {"position": [-2, 0, 12]}, "mesh": {"mesh": "box"},
+   "children": [{"name": "Marker", "transform": {"position": [0, 1, 0]}, "components": [{"type": "ScreenMarker"}]}]},
+  {"name": "Spot", "transform": {"position": [3, 0, 12]}, "components": [{"type": "ScreenMarker", "goneWithin": 4}]}
+]})";
+
+TEST(ScreenMarkerMarks, GoWhenTheirThingIsHiddenCarriedOrReached) {
+    uitest::UiScene u{kMarks, {1920, 1080}};
+    u.frame();
+    auto& stone = u.s.get<tv::ScreenMarker>("Stone/Marker");
+    auto& spot = u.s.get<tv::ScreenMarker>("Spot");
+    ASSERT_TRUE(stone.placement().visible);
+    ASSERT_TRUE(spot.placement().visible);
+
+    u.s.get<tv::MeshRenderer>("Stone").setEnabled(false);  // dug, broken: no longer drawn
+    u.frame();
+    EXPECT_FALSE(stone.placement().visible);
+    u.s.get<tv::MeshRenderer>("Stone").setEnabled(true);
+    u.s.object("Stone").setParent(&u.s.object("Player"), true);  // picked up
+    u.frame();
+    EXPECT_FALSE(stone.placement().visible);
+
+    // Reached (on the ground, whatever the height): gone, and it stays gone when the player
+    // leaves, until something shows it again.
+    u.s.object("Player").transform().setPosition({3, 5, 9});
+    u.frame();
+    EXPECT_FALSE(spot.placement().visible);
+    EXPECT_FALSE(spot.shown);
+    u.s.object("Player").transform().setPosition({0, 0, 2});
+    u.frame();
+    EXPECT_FALSE(spot.placement().visible);
+    spot.Show();
+    u.frame();
+    EXPECT_TRUE(spot.placement().visible);
+}

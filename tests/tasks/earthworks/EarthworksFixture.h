@@ -24,12 +24,14 @@ namespace ewtest {
 
 constexpr float kFrame = 1.0f / 30.0f;
 
-// `edit`, when given, changes the fixture's JSON before it loads (a variant of one fixture).
+// `edit`, when given, changes the fixture's JSON before it loads (a variant of one fixture);
+// `beforeStart` runs once the run has begun, before the load (to seed class statics).
 inline std::unique_ptr<tvtest::HeadlessScene> openWorld(const std::string& fixture, int level,
-                                                        const std::function<void(nlohmann::json&)>& edit = {}) {
+                                                        const std::function<void(nlohmann::json&)>& edit = {},
+                                                        const std::function<void()>& beforeStart = {}) {
     auto s = std::make_unique<tvtest::HeadlessScene>();
-    Preferences::ResetInstanceForTests();
     Preferences::Instance().Level(level);
+    if (beforeStart) beforeStart();
     if (edit) {
         std::ifstream in(tvtest::repoPath(fixture));
         nlohmann::json scene = nlohmann::json::parse(in);

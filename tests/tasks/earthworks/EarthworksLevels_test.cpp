@@ -156,6 +156,46 @@ TEST(EarthworksLevels, Level4TrenchAndPipes) {
     expectCompleted(g);
 }
 
+// Driven into the pipe rack, backwards from the north or forwards from the south, the machine
+// is stopped at its edge, level on its wheels, never ramped up onto it.
+struct RackRun {
+    const char* what;
+    std::vector<glm::vec2> (*approach)(const GameplayLevel&);  // forward
+    bool reverse;
+    float stopZ;      // the machine's centre stays beyond this z (level frame)
+    float fromSouth;  // +1: stays north of stopZ; -1: south of it
+};
+
+void PrintTo(const RackRun& r, std::ostream* os) { *os << r.what; }
+
+const RackRun kRackRuns[] = {
+    {"backing from the north",
+     [](const GameplayLevel& g) { return std::vector{g.ground(0, -6), g.ground(0, 1), g.ground(-2, 6), g.ground(-4.5f, 9.5f),
+                                                      g.ground(-5, 12), g.ground(-5, 14.5f)}; },
+     true, 6.8f, 1},
+    {"forwards from the south",
+     [](const GameplayLevel& g) { return std::vector{g.ground(0, -6), g.ground(-3, -3), g.ground(-5, -1)}; }, false,
+     3.2f, -1},
+};
+
+class PipeRack : public ::testing::TestWithParam<RackRun> {};
+
+TEST_P(PipeRack, StopsTheMachineInsteadOfRampingIt) {
+    const RackRun& r = GetParam();
+    GameplayLevel g(3);
+    MachineBot bot(g.s);
+    ASSERT_TRUE(bot.drive(r.approach(g), false));
+    const float height = bot.position().y;
+    // Full throttle across the rack; the drive gives up when the machine cannot get there.
+    EXPECT_FALSE(bot.drive({g.ground(-5, r.reverse ? 1 : 11)}, r.reverse, 0.6f, {}, 8));
+    const glm::vec3 p = bot.position() - g.root;
+    EXPECT_GT((p.z - r.stopZ) * r.fromSouth, 0.0f) << "the machine crossed the rack: z " << p.z;
+    EXPECT_NEAR(bot.position().y, height, 0.05f) << "lifted onto the rack";
+    EXPECT_GT(g.s.object("Machine").transform().up().y, 0.995f) << "tilted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level3, PipeRack, ::testing::ValuesIn(kRackRuns));
+
 TEST(EarthworksLevels, Level3LoadSixPipesOntoTheTruck) {
     GameplayLevel g(3);
     MachineBot bot(g.s);

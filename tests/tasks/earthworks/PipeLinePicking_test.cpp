@@ -92,15 +92,14 @@ TEST_F(Pickup, TheBarIsFullAtTheSixthPickupAndStaysFull) {
 }
 
 TEST(PickupCount, OnlyAnInstanceWithId1RestartsTheSharedCount) {
-    PipeLinePicking::count = 4;
-    auto restarted = ewtest::openWorld(kFixture, 3);
+    auto seed = [] { PipeLinePicking::count = 4; };
+    auto restarted = ewtest::openWorld(kFixture, 3, {}, seed);
     EXPECT_EQ(PipeLinePicking::count, 0);
-    PipeLinePicking::count = 4;
     auto kept = ewtest::openWorld(kFixture, 3, [](nlohmann::json& scene) {
         for (auto& o : scene["objects"])
             if (o["name"] == "Rack")
                 for (auto& p : o["children"]) p["children"][0]["components"][0]["id"] = 2;
-    });
+    }, seed);
     EXPECT_EQ(PipeLinePicking::count, 4);
 }
 

@@ -119,8 +119,7 @@ TEST(BreakMountain, AMeshRockLosesItsMeshColliderAndRenderer) {
 }
 
 TEST(BreakMountain, CountStartsAtZeroWithTheComponent) {
-    BreakMountain::count = 7;
-    sptest::World w(kFixture, 8);
+    sptest::World w(kFixture, 8, [] { BreakMountain::count = 7; });
     EXPECT_EQ(BreakMountain::count, 0);
 }
 

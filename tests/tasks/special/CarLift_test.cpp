@@ -85,8 +85,7 @@ TEST(CarLift, AFifthCarLeavesTheBarFull) {
 }
 
 TEST(CarLift, OnlyTheFirstCarResetsTheCount) {
-    CarLift::count = 9;
-    sptest::World w(kFixture, 9);
+    sptest::World w(kFixture, 9, [] { CarLift::count = 9; });
     EXPECT_EQ(CarLift::count, 0);
 }
 

@@ -71,8 +71,7 @@ TEST(ChunkCounter, AChunkCountsOnceHoweverOftenItIsHit) {
 }
 
 TEST(ChunkCounter, StartsFromZeroWhenTheWallIsBuilt) {
-    ChunkCounter::count = 42;
-    sptest::World w(kFixture, 6);
+    sptest::World w(kFixture, 6, [] { ChunkCounter::count = 42; });
     EXPECT_EQ(ChunkCounter::count, 0);
 }
 

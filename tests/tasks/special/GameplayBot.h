@@ -55,8 +55,6 @@ public:
     GameplayBot(int level, glm::vec3 spawnWorld, float headingDeg = 0, int unlocked = 12) {
         const LevelDemo start{.level = level, .unlocked = unlocked, .spawn = spawnWorld, .heading = headingDeg};
         start.seed(s.prefs());
-        Preferences::ResetInstanceForTests();
-        GameManager::completelevelcheck = false;
         tv::UiSystem::install(s.rt());
         s.rt().addInputDevice(&pad);
         // TARVOLIN_BOT_RECORD=file keeps the run's input, to replay it in a window for pictures.
@@ -74,7 +72,6 @@ public:
     }
     ~GameplayBot() {
         s.rt().removeInputDevice(&pad);
-        Preferences::ResetInstanceForTests();
     }
 
     tvtest::HeadlessScene s;

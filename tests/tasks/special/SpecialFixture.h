@@ -3,6 +3,7 @@
 // small moves of a stand-in tool (a kinematic trigger) so that contacts come through the
 // physics step as in play.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,19 +27,20 @@ constexpr float kFrame = 1.0f / 50.0f;
 struct World {
     std::unique_ptr<tvtest::HeadlessScene> s;
 
-    World(const std::string& fixture, int level) : s(std::make_unique<tvtest::HeadlessScene>()) {
+    // beforeStart: runs once the run has begun, before the scene loads (to seed class statics
+    // that a start must reset).
+    World(const std::string& fixture, int level, const std::function<void()>& beforeStart = {})
+        : s(std::make_unique<tvtest::HeadlessScene>()) {
         if (!s->rt().get<tv::PhysicsSystem>()) s->rt().add(std::make_unique<tv::PhysicsSystem>());
         if (!s->rt().registry().find("BoxCollider")) tv::registerPhysicsTypes(s->rt().registry());
         if (!s->rt().registry().find("MeshRenderer")) tv::registerRenderTypes(s->rt().registry());
-        Preferences::ResetInstanceForTests();
         Preferences::Instance().Level(level);
-        GameManager::non_reapeatLC = false;
+        if (beforeStart) beforeStart();
         s->load(fixture);
         s->frame(kFrame);  // components start
     }
     ~World() {
         s.reset();
-        Preferences::ResetInstanceForTests();
     }
 
     tvtest::HeadlessScene& operator*() { return *s; }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/physics/FractureWall.h"
@@ -66,12 +69,16 @@ struct Play {
     // it there (easing back onto it if it slips) until the rubble shows. The breaker's dust
     // shows while it works.
     bool breakRock(const std::string& rockPath, const std::string& dust) {
+        return breakRockWatching(rockPath, dust, [] {});
+    }
+    bool breakRockWatching(const std::string& rockPath, const std::string& dust, const std::function<void()>& watch) {
         tv::SceneObject& rock = b.s.object(rockPath);
         tv::SceneObject& working = b.s.object(dust);
         const glm::vec3 r = rock.transform().position();
         b.followLine(r + glm::vec3(0, 0, -12), r, 0.6f, 40, [&] { return working.activeInHierarchy(); }, 3.5f, true);
         return b.until(
             [&] {
+                watch();
                 const bool on = working.activeInHierarchy();
                 b.hold(GameplayBot::kBrakeKey, on);
                 b.axis("Vertical", on ? 0.0f : -0.35f);
@@ -118,7 +125,22 @@ TEST(QuarryLevel, ThroughTheWallThenThreeRocksDrilled) {
     p.b.reverseTurnTo(180);  // the rocks are worked backing up from the south
     const std::string rocks = "Levels/Level08/Job/Rocks/";
     p.stageOnLine(-2.5f, -16);
-    EXPECT_TRUE(p.breakRock(rocks + "Rock1", breaker + "Dust"));
+    // Drilling moves nothing but the rock: no tool beside the breaker hits it.
+    tv::SceneObject& machine = p.b.s.object("Machine");
+    glm::vec3 atStart{0}, facing{0};
+    tv::SceneObject& dust = p.b.s.object(breaker + "Dust");
+    bool seen = false;
+    EXPECT_TRUE(p.breakRockWatching(rocks + "Rock1", breaker + "Dust", [&] {
+        if (!dust.activeInHierarchy() || seen) return;
+        seen = true;
+        atStart = machine.transform().position();
+        facing = machine.transform().forward();
+    }));
+    EXPECT_TRUE(seen);
+    EXPECT_LT(glm::distance(machine.transform().position(), atStart), 0.1f);
+    EXPECT_LT(glm::degrees(std::acos(std::min(1.0f, glm::dot(facing, machine.transform().forward())))), 1.0f);
+    EXPECT_FALSE(p.b.s.object("Machine/Backhoe/arrow0/Arrow1/Arrow2/Arrow3/arrow5/Arrow4/Bracket/Bucket").activeInHierarchy())
+        << "the rear bucket is off the arm while the breaker is on";
     p.b.run(1.6);
     EXPECT_NEAR(p.b.bar(), 1.0f / 3, 1e-3f);
     p.stageOnLine(2.5f, -9);
