@@ -23,6 +23,9 @@ constexpr float kGravity = 9.81f;    // m/s², soil falling from a bucket
 constexpr float kTextureMetres = 4;  // one texture repeat per this many metres
 constexpr double kDustEvery = 0.12;  // game seconds between landing puffs
 constexpr int kDustPuff = 5;         // particles per puff
+// Soil landing slower than this (a fall of about 20 cm) raises no dust: a bucket letting a
+// few litres slip at the ground is not a dump.
+constexpr float kDustSpeed = 2.0f;   // m/s
 
 }  // namespace
 
@@ -159,7 +162,7 @@ void SoilTerrain::stepFalling(float dt) {
         c.position.z = std::clamp(c.position.z, -edge, edge);
         if (c.position.y <= grid_->surfaceAt(c.position.x, c.position.z)) {
             grid_->deposit(c.position.x, c.position.z, c.volume);
-            landDust(c.position);
+            if (-c.velocity.y >= kDustSpeed) landDust(c.position);
             continue;
         }
         falling_[kept++] = c;
