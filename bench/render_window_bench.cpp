@@ -30,7 +30,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/TouchControls.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -80,7 +79,6 @@ static void windowedFrame(benchmark::State& state, const std::string& scene, boo
         tv::Runtime rt(desc);
         registerAllTypes(rt.registry());
         rt.setPrefs(prefs.get());
-        tv::PlayerPrefs::setStore(prefs.get());
         rt.add(std::make_unique<tv::PhysicsSystem>());
         double steadyClock = 0;
         auto made = tv::RenderSystem::create(
@@ -90,7 +88,6 @@ static void windowedFrame(benchmark::State& state, const std::string& scene, boo
                  .frameClock = [&steadyClock] { return steadyClock += 1.0 / 60.0; }});
         if (!made) {
             state.SkipWithError(made.error().text().c_str());
-            tv::PlayerPrefs::setStore(nullptr);
             return;
         }
         tv::RenderSystem& render = rt.install(std::move(*made));
@@ -101,7 +98,6 @@ static void windowedFrame(benchmark::State& state, const std::string& scene, boo
         auto loaded = rt.scenes().loadSceneNow(tvtest::repoPath("content/scenes/" + scene + ".json"));
         if (!loaded) {
             state.SkipWithError(loaded.error().text().c_str());
-            tv::PlayerPrefs::setStore(nullptr);
             return;
         }
         for (int i = 0; i < kWarmUpFrames; ++i) rt.frame(1.0f / 60.0f);
@@ -138,7 +134,6 @@ static void windowedFrame(benchmark::State& state, const std::string& scene, boo
         state.counters["p90_ms"] = percentile(frames, 0.90);
         state.counters["cpu_p50_ms"] = percentile(cpu, 0.50);
     }
-    tv::PlayerPrefs::setStore(nullptr);
 }
 static void BM_WindowedFrame(benchmark::State& state) { windowedFrame(state, "Gameplay"); }
 static void BM_WindowedFrameFreeDig(benchmark::State& state) { windowedFrame(state, "FreeDig"); }

@@ -9,10 +9,9 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
-#include "platform/input/TouchControls.h"
 #include "platform/ui/TabGroup.h"
 #include "platform/ui/UiSystem.h"
-#include "level/Preferences.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -84,13 +83,8 @@ namespace {
 // panels, on a 1920×1080 screen.
 void BM_UiFrameShippedHud(benchmark::State& state) {
     tvtest::HeadlessScene s;
-    s.prefs().setInt("level", 1);
-    s.prefs().setInt("levelUnlock", 1);
+    tvtest::startGameplay(s, {.screen = {1920, 1080}});
     tv::UiSystem& ui = tv::UiSystem::install(s.rt());
-    ui.setScreenSize({1920, 1080});
-    tv::TouchControls::install(s.rt());
-    s.load("content/scenes/Gameplay.json");
-    s.frame();
     if (auto* tabs = s.object("Canvas/HUD/GamePlay/Controls").getComponent<tv::TabGroup>()) tabs->Select(1);
     s.frame();
     tv::SceneObject& cam = s.object("CameraRig");

@@ -1,8 +1,8 @@
 // tools/make_labels.cpp — draws the little signs standing at the work areas ("DIG HERE",
-// "DUMP HERE", "PICK UP", "PUT DOWN") and writes them as PNG files into
-// content/textures/labels/, or into the folder given as the argument. Bold white words with a
-// dark rim on a band of the area's colour, so they read on dirt, grass and tarmac alike.
-// Same bytes every run.
+// "DUMP HERE", "PICK UP", "PUT DOWN", "CUT HERE", "BREAK HERE") and the face of level 1's dump
+// pad, and writes them as PNG files into content/textures/labels/, or into the folder given as
+// the argument. Bold white words with a dark rim on a band of the area's colour, so they read on
+// dirt, grass and tarmac alike. Same bytes every run.
 #include <cstdio>
 #include <string>
 
@@ -47,6 +47,25 @@ bool draw(const Label& l, tv::Font& bold, const std::string& folder) {
     return true;
 }
 
+// The dump pad's face: green and white rings round a green middle, a target seen from the
+// cab rather than a dark patch the ground shows through.
+bool drawPad(const std::string& folder) {
+    constexpr int kSide = 256;
+    raster::Picture p(kSide, kSide, raster::Background::Clear);
+    const Rgba green{0.1f, 0.62f, 0.3f}, white{0.95f, 0.97f, 0.93f};
+    const float rings[] = {0, 22, 44, 70, 96};
+    for (size_t i = 0; i < std::size(rings); ++i) {
+        const float in = rings[i];
+        p.roundRect(in, in, kSide - 2 * in, kSide - 2 * in, 12, i % 2 ? white : green);
+    }
+    const std::string path = folder + "/pad.png";
+    if (!p.write(path)) {
+        std::fprintf(stderr, "make_labels: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,9 +81,12 @@ int main(int argc, char** argv) {
         {"dump.png", "DUMP HERE", {0.1f, 0.62f, 0.3f}},
         {"pickup.png", "PICK UP", {0.95f, 0.5f, 0.05f}},
         {"putdown.png", "PUT DOWN", {0.1f, 0.62f, 0.3f}},
+        {"cut.png", "CUT HERE", {0.95f, 0.5f, 0.05f}},
+        {"break.png", "BREAK HERE", {0.95f, 0.5f, 0.05f}},
     };
     for (const Label& l : labels)
         if (!draw(l, **bold, folder)) return 1;
-    std::printf("make_labels: %zu labels in %s\n", std::size(labels), folder.c_str());
+    if (!drawPad(folder)) return 1;
+    std::printf("make_labels: %zu labels and the dump pad in %s\n", std::size(labels), folder.c_str());
     return 0;
 }

@@ -35,6 +35,7 @@ import random
 import re
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import threading
@@ -426,6 +427,35 @@ def run(cmd, log, timeout=None, cwd=None, env=None):
             return None
 
 
+# Device files the suite writes to or reads from. A mutant can turn a write into "write a
+# .tmp and rename it over the target", which replaces /dev/full with a plain file for the
+# whole machine (seen once): every later run then passes a full-disk test wrongly, for us
+# and for anyone else on the machine. Checked after each mutant and put back.
+DEVICES = {"/dev/null": (1, 3), "/dev/zero": (1, 5), "/dev/full": (1, 7)}
+
+
+def restore_devices():
+    """Puts back any of DEVICES that is no longer its character device; returns their names."""
+    damaged = []
+    for path, (major, minor) in DEVICES.items():
+        try:
+            st = os.lstat(path)
+            whole = stat.S_ISCHR(st.st_mode) and os.major(st.st_rdev) == major and os.minor(st.st_rdev) == minor
+        except FileNotFoundError:
+            whole = False
+        if whole:
+            continue
+        damaged.append(path)
+        try:
+            if os.path.lexists(path):
+                os.remove(path)
+            os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(major, minor))
+            os.chmod(path, 0o666)
+        except OSError as e:
+            print("mutant-sample: %s was damaged and could not be put back (%s)" % (path, e), flush=True)
+    return damaged
+
+
 class Clone:
     def __init__(self, n, rev, build_jobs, logs):
         self.dir = SCRATCH + str(n)
@@ -458,8 +488,19 @@ class Clone:
             if run(["cmake", "--preset", "default"] + flags, os.path.join(self.logs, "configure-%s.log" % os.path.basename(self.dir)), cwd=self.dir) != 0:
                 raise RuntimeError("configure failed in " + self.dir)
 
+    def test_targets(self):
+        # Every test binary the suite runs (the engine's tests build alone); a binary left
+        # stale would run the clean code's tests against nothing of the mutant.
+        try:
+            with open(os.path.join(self.build, "build.ninja"), errors="replace") as f:
+                ninja = f.read()
+        except OSError:
+            ninja = ""
+        found = sorted(set(re.findall(r"^build (tarvolin_\w*tests):", ninja, re.M)))
+        return found or ["tarvolin_tests"]
+
     def build_game(self, log):
-        return run(["cmake", "--build", self.build, "-j" + str(self.jobs), "--target", "tarvolin_tests"], log,
+        return run(["cmake", "--build", self.build, "-j" + str(self.jobs), "--target"] + self.test_targets(), log,
                    env=self.env())
 
     def suite(self, log, timeout):
@@ -581,6 +622,8 @@ def main():
     logs = "/tmp/tarvolin-mutants-logs-%s-%d" % (stamp, seed)
     os.makedirs(logs)
     clones = [Clone(n + 1, rev, a.build_jobs, logs) for n in range(min(a.jobs, len(mutants)))]
+    for path in restore_devices():
+        print("mutant-sample: %s was not its device; put back" % path, flush=True)
     print("mutant-sample: preparing %d scratch clone(s) under %s*" % (len(clones), SCRATCH), flush=True)
     clean_times = []
     errors = []
@@ -643,6 +686,9 @@ def main():
                         result = "no-compile"
                     else:
                         rc = c.suite(tlog, timeout)
+                        damaged = restore_devices()
+                        if damaged:
+                            print("mutant-sample: %s replaced %s; put back" % (m.id, ", ".join(damaged)), flush=True)
                         if rc is None:
                             result, detail = "timeout", "suite over %d s" % timeout
                         elif rc == 0:

@@ -1,14 +1,16 @@
 #include "ads/Preferences.h"
 
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace AnalyticsTools::Scripts {
 
-std::unique_ptr<Preferences> Preferences::instance_;
-
 Preferences& Preferences::Instance() {
-    if (!instance_) instance_.reset(new Preferences());
-    return *instance_;
+    auto make = [] { return std::unique_ptr<Preferences>(new Preferences()); };
+    if (tv::PrefsStore* store = tv::PlayerPrefs::store()) return store->record<Preferences>(make);
+    static std::unique_ptr<Preferences> none;  // no store: the defaults, nothing kept
+    none = make();
+    return *none;
 }
 
 Preferences::Preferences() {

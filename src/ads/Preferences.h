@@ -1,6 +1,7 @@
 // ads/Preferences.h — the ads-and-analytics module's own record: rewarded videos completed,
-// whether privacy consent is recorded, and the first-launch date. One shared record for the
-// run, loaded from the preference store when first used. Only Save() (directly or through
+// whether privacy consent is recorded, and the first-launch date. One record per store,
+// owned by the store in force (PrefsStore::record), loaded when first used; without a store
+// it holds the defaults and keeps nothing. Only Save() (directly or through
 // the GdprAccepted setter) writes it; the other setters change memory only, and their
 // callers save. Separate from the progress record (level/Preferences.h) despite the name.
 #pragma once
@@ -26,13 +27,8 @@ public:
     const std::string& Launch_date() const { return launch_date; }
     void Launch_date(const std::string& value) { launch_date = value; }  // does not save
 
-    // The store in force is new (a run begins): the next Instance() reads the one in force.
-    static void ReadAfresh() { instance_.reset(); }
-
 private:
     Preferences();
-
-    static std::unique_ptr<Preferences> instance_;
 
     int rewarded_count = 0;
     int gdpr_accepted = 0;

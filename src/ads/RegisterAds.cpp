@@ -3,13 +3,11 @@
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsEvents.h"
 #include "ads/My_Game_Analytics.h"
-#include "ads/Preferences.h"
 #include "ads/RewardButton.h"
 #include "ads/myads.h"
 #include "platform/scene/ReflectionRegistry.h"
 
 void registerAdsTypes(tv::ReflectionRegistry& reg) {
-    reg.perRun(AnalyticsTools::Scripts::Preferences::ReadAfresh);  // read from the run's store
     AnalyticsEvents::registerType(reg);
     AdsManager::registerType(reg);
     RewardButton::registerType(reg);

@@ -17,7 +17,6 @@
 #include "platform/core/QuitSignals.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputRecording.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneManager.h"
@@ -87,7 +86,6 @@ std::optional<int> setUp(Run& run) {
 
     run.prefs = tv::PrefsStore::open(run.dataDir + "/prefs.db");
     rt.setPrefs(run.prefs.get());
-    tv::PlayerPrefs::setStore(run.prefs.get());
     rt.beginRun();
 
     if (!opts.recordFile.empty()) {
@@ -185,7 +183,7 @@ int close(Run& run) {
         }
     }
     if (run.prefs) run.prefs->flush();
-    tv::PlayerPrefs::setStore(nullptr);
+    rt.setPrefs(nullptr);  // the store closes before the runtime: nothing may reach it after
     return code;
 }
 

@@ -14,7 +14,6 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OutsideServices.h"
 #include "platform/ui/UiSystem.h"
-#include "level/Preferences.h"
 
 DemoPlayback::DemoPlayback(tv::Runtime& runtime) : rt_(runtime) {}
 
@@ -32,10 +31,9 @@ DemoPlayback& DemoPlayback::install(tv::Runtime& runtime) {
 }
 
 void DemoPlayback::useStore(tv::PrefsStore* store) {
-    tv::PlayerPrefs::setStore(store);
     rt_.setPrefs(store);
-    // Class-wide state read from the store, or left by the level just played, starts afresh.
-    Preferences::ReadAfresh();
+    // What the level just played left in class-wide state starts afresh (each store has its
+    // own progress record).
     GameManager::completelevelcheck = false;
 }
 

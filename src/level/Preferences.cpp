@@ -1,8 +1,7 @@
 #include "level/Preferences.h"
 
 #include "platform/prefs/PlayerPrefs.h"
-
-std::unique_ptr<Preferences> Preferences::_instance;
+#include "platform/prefs/PrefsStore.h"
 
 namespace {
 constexpr int kDefaultLevel = 1, kDefaultLevelUnlock = 1, kDefaultScore = 0, kDefaultRateUs = 1;
@@ -10,11 +9,15 @@ constexpr int kDefaultControl = 1, kDefaultSwordSelected = 1, kDefaultSwordUnloc
 }  // namespace
 
 Preferences& Preferences::Instance() {
-    if (!_instance) {
-        _instance.reset(new Preferences());
-        _instance->Load();
-    }
-    return *_instance;
+    auto make = [] {
+        std::unique_ptr<Preferences> p(new Preferences());
+        p->Load();
+        return p;
+    };
+    if (tv::PrefsStore* store = tv::PlayerPrefs::store()) return store->record<Preferences>(make);
+    static std::unique_ptr<Preferences> none;  // no store: the defaults, nothing kept
+    none = make();
+    return *none;
 }
 
 std::string Preferences::CompletionKey(int level) { return "Level" + std::to_string(level); }

@@ -1,6 +1,8 @@
 // level/Preferences.h — the player's progress record: level to play, highest unlocked level
-// and six counters, kept in the preference store under fixed keys. One shared record for the
-// whole run, made and loaded on the first Instance(). Every setter writes all eight keys and
+// and six counters, kept in the preference store under fixed keys. One record per store,
+// owned by the store in force (PrefsStore::record): made and loaded on the first Instance()
+// of a run, gone with its store, so a new run or a demo's own store reads afresh. Without a
+// store it holds the defaults and keeps nothing. Every setter writes all eight keys and
 // flushes, so a change is on disk when it returns. Does not check ranges: callers decide what
 // a stored value means.
 #pragma once
@@ -39,15 +41,9 @@ public:
     static bool LevelCompleted(int level);
     static void SetLevelCompleted(int level, bool completed);
 
-    // The store in force was swapped (a run begins; a demo plays on a store of its own, then
-    // gives the player's back): the next Instance() reads the one in force.
-    static void ReadAfresh() { _instance.reset(); }
-
 private:
     Preferences() = default;
     void set(int& field, int value);
-
-    static std::unique_ptr<Preferences> _instance;
 
     int _level = 1;
     int _levelUnlock = 1;

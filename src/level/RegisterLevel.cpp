@@ -10,12 +10,10 @@
 #include "level/saveposition.h"
 #include "level/updateHand.h"
 #include "level/LevelPickerList.h"
-#include "level/Preferences.h"
 #include "level/WatchDemo.h"
 #include "platform/scene/ReflectionRegistry.h"
 
 void registerLevelTypes(tv::ReflectionRegistry& reg) {
-    reg.perRun(Preferences::ReadAfresh);  // the progress record is read from the run's store
     LevelManager::registerType(reg);
     LevelPickerList::registerType(reg);
     saveposition::registerType(reg);

@@ -16,7 +16,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -85,7 +84,6 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
     adstest::TempDir dir{"overlay"};
     tv::Log::setEcho(false);
     auto prefs = tv::PrefsStore::openInMemory();
-    tv::PlayerPrefs::setStore(prefs.get());
     {
         tv::RuntimeDesc desc;
         desc.contentDir = tvtest::repoPath("content");
@@ -152,7 +150,6 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
         for (int i = 0; i < 2; ++i) rt.frame(1.0f / 60);
         EXPECT_EQ(pause.clickCount(), 1);
     }
-    tv::PlayerPrefs::setStore(nullptr);
 }
 
 }  // namespace

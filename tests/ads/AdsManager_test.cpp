@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/services/AdOverlay.h"
 #include "platform/services/LocalAttribution.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OutsideServices.h"
@@ -142,7 +143,9 @@ TEST(AdsManager, AnInterstitialIsShownOnlyWhenReadyAndPausesTheGameSoundUntilClo
     ASSERT_NE(w.net().overlay(), nullptr);
     EXPECT_TRUE(w.scene.rt().get<tv::AudioSystem>()->paused());
     EXPECT_FALSE(w.tapClose()) << "an interstitial can be closed only after it has played";
+    EXPECT_EQ(w.net().overlay()->countdownText(), "Close in 1");
     w.run(0.5);
+    EXPECT_EQ(w.net().overlay()->countdownText(), "") << "no 'Close in 0' beside the close button";
     ASSERT_TRUE(w.tapClose());
     w.run(0.05);
     EXPECT_EQ(w.net().overlay(), nullptr);

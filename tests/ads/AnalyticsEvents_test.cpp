@@ -6,7 +6,6 @@
 #include "ads/AnalyticsEvents.h"
 #include "ads/Preferences.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/EventRecorder.h"
 #include "platform/services/LocalAnalyticsSdk.h"
@@ -140,7 +139,7 @@ TEST(AnalyticsEvents, TheFirstLaunchDateIsStampedOnDiskAndKeptByTheNextLaunch) {
     std::string first;
     {
         AdsWorld w;
-        tv::PlayerPrefs::setStore(store.store.get());
+        w.scene.rt().setPrefs(store.store.get());
         w.load(kCatalogue);
         first = AnalyticsTools::Scripts::Preferences::Instance().Launch_date();
         auto stamped = tv::parseLocalDateTime(first);
@@ -150,7 +149,7 @@ TEST(AnalyticsEvents, TheFirstLaunchDateIsStampedOnDiskAndKeptByTheNextLaunch) {
     }
     store.restart();
     AdsWorld next;
-    tv::PlayerPrefs::setStore(store.store.get());
+    next.scene.rt().setPrefs(store.store.get());
     next.load(kCatalogue);
     EXPECT_EQ(AnalyticsTools::Scripts::Preferences::Instance().Launch_date(), first);
 }

@@ -60,4 +60,23 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChooserTest, ::testing::Values(
     ChooserCase{1, true, 2, 2},    // the player's pick stays
     ChooserCase{9, false, 2, 2})); // no entry for the level: the scene's own page
 
+// A level that starts in reach of its job: settling at the start is not arriving. The set
+// switches once the machine has been driven a few metres and stopped.
+TEST(ControlSetChooser, StartingInReachOfTheJobSwitchesOnlyAfterAShortDrive) {
+    tvtest::HeadlessScene s;
+    s.prefs().setInt("level", 2);
+    s.loadJson(kSets);
+    auto& machine = s.object("Machine").transform();
+    machine.setPosition({35, 0, 0});  // 5 m from the loader job's target
+    s.runFrames(60);
+    auto& tabs = s.get<tv::TabGroup>("Hud");
+    EXPECT_EQ(tabs.selected, 0);
+    for (int m = 1; m <= 3; ++m) {
+        machine.setPosition({35.0f + m, 0, 0});
+        s.frame();
+    }
+    s.runFrames(40);
+    EXPECT_EQ(tabs.selected, 2);
+}
+
 }  // namespace

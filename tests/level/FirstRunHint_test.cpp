@@ -8,8 +8,8 @@
 
 #include "level/GameManager.h"
 #include "platform/ui/UiImage.h"
-#include "platform/ui/UiSystem.h"
 #include "level/Preferences.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 #include "support/MachineBot.h"
 
@@ -21,15 +21,13 @@ constexpr const char* kHintText = "Canvas/HUD/GamePlay/Task1/Label";
 struct Gameplay {
     tvtest::HeadlessScene s;
     explicit Gameplay(bool playedBefore) {
-        if (playedBefore) {
-            s.prefs().setInt("id", 1);
-            s.prefs().setFloat("px", -85.8f);
-            s.prefs().setFloat("py", -7.42f);
-            s.prefs().setFloat("pz", -32.33f);
-        }
-        tv::UiSystem::install(s.rt());
-        s.load("content/scenes/Gameplay.json");
-        s.frame();
+        tvtest::startGameplay(s, {.seed = [playedBefore](tv::PrefsStore& p) {
+                                      if (!playedBefore) return;
+                                      p.setInt("id", 1);
+                                      p.setFloat("px", -85.8f);
+                                      p.setFloat("py", -7.42f);
+                                      p.setFloat("pz", -32.33f);
+                                  }});
     }
 
     bool shows(const char* path) { return s.object(path).activeInHierarchy(); }

@@ -304,7 +304,10 @@ TEST(GameManager, PaintStripSlidesToItsTwoStops) {
     LevelFlowScene f(playing(2));
     auto& strip = f.s.get<tv::UiRect>("Canvas/HUD/ColorStrip");
     f.gm().ExmoveF("Canvas/LevelSelection");  // the argument is ignored
-    f.s.runSeconds(0.3);
+    f.s.runSeconds(0.12);
+    EXPECT_GT(strip.anchoredPosition.x, -240.0f) << "slides over a fifth of a second, not at once";
+    EXPECT_LT(strip.anchoredPosition.x, 200.0f);
+    f.s.runSeconds(0.18);
     EXPECT_FLOAT_EQ(strip.anchoredPosition.x, -280.0f);
     EXPECT_FLOAT_EQ(f.s.get<tv::UiRect>("Canvas/LevelSelection").anchoredPosition.x, 0.0f);
     f.gm().ABmoveS("Canvas/LevelSelection");

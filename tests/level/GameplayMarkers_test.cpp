@@ -24,10 +24,13 @@ namespace {
 
 struct View {
     int level;
-    float look;  // seconds of looking round to the right (the camera's "Mouse X")
+    float look;        // seconds of looking round to the right (the camera's "Mouse X")
+    bool dig = false;  // the DIG controls open (tapped)
 };
 
-void PrintTo(const View& v, std::ostream* os) { *os << "level " << v.level << ", looked round " << v.look << " s"; }
+void PrintTo(const View& v, std::ostream* os) {
+    *os << "level " << v.level << ", looked round " << v.look << " s" << (v.dig ? ", DIG open" : "");
+}
 
 // The screen boxes of every control a finger can use, read from the layout as a tester would
 // (corners of each element), not from the marker code.
@@ -65,6 +68,10 @@ TEST_P(Markers, ReadApartAndKeepOffTheControls) {
     g.s.runSeconds(v.look);
     g.s.setAxis("Mouse X", 0);
     g.s.runSeconds(std::max(0.0f, 8 - v.look));  // the markers come on 4 s in; the briefing card goes at 7 s
+    if (v.dig) {
+        ASSERT_TRUE(tv::UiSystem::of(g.s.rt())->tap(g.s.object("Canvas/HUD/GamePlay/Controls/Tabs/Dig")));
+        g.s.runSeconds(0.5f);
+    }
     const glm::vec3 machine = g.s.object("Machine").transform().position();
     const auto boxes = controls(g.s);
     ASSERT_FALSE(boxes.empty());
@@ -84,16 +91,17 @@ TEST_P(Markers, ReadApartAndKeepOffTheControls) {
             EXPECT_FALSE(tv::overlaps(box, {q.boundsMin, q.boundsMax}))
                 << name << " overprints " << shown[j]->object().path();
         }
-        if (p.onScreen) continue;
         for (const auto& c : boxes)
-            EXPECT_FALSE(tv::overlaps(box, c)) << name << " is clamped over a control at (" << c.min.x << ", "
-                                               << c.min.y << ")-(" << c.max.x << ", " << c.max.y << ")";
+            EXPECT_FALSE(tv::overlaps(box, c)) << name << " is over a control at (" << c.min.x << ", " << c.min.y
+                                               << ")-(" << c.max.x << ", " << c.max.y << ")";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Markers,
                          ::testing::Values(View{8, 0}, View{8, 0.5f}, View{8, 1}, View{8, 1.5f}, View{8, 2},
-                                           View{8, 3}, View{1, 1}, View{2, 2}, View{11, 1.5f}, View{12, 3}));
+                                           View{8, 3}, View{1, 1}, View{2, 2}, View{11, 1.5f}, View{12, 3},
+                                           View{1, 0, true}, View{1, 1, true}, View{1, 2, true}, View{4, 1.5f, true},
+                                           View{11, 0, true}, View{11, 1, true}, View{13, 2.5f, true}));
 
 // The briefing card is read while it is open: no marker is drawn on it (the level's own
 // markers come on at 4 s, with the card open from 2 s to 7 s).

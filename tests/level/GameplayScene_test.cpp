@@ -10,21 +10,15 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "level/Preferences.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 
 namespace {
 
-constexpr const char* kGameplay = "content/scenes/Gameplay.json";
 
 struct GameplayRun {
     tvtest::HeadlessScene s;
-    explicit GameplayRun(int level) {
-        s.prefs().setInt("level", level);
-        s.prefs().setInt("levelUnlock", level);
-        tv::UiSystem::install(s.rt());
-        s.load(kGameplay);
-        s.frame();
-    }
+    explicit GameplayRun(int level) { tvtest::startGameplay(s, {.level = level, .unlocked = level}); }
 
     bool levelActive(int n) {
         return s.object(std::string("Levels/Level") + (n < 10 ? "0" : "") + std::to_string(n)).activeSelf();

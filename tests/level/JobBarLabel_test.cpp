@@ -10,6 +10,7 @@
 #include "platform/ui/UiText.h"
 #include "level/Preferences.h"
 #include "support/GameplayLevel.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -48,11 +49,7 @@ struct ShippedHud : ::testing::TestWithParam<HudCase> {};
 TEST_P(ShippedHud, ShowsTheLevelsCountOnTheBarAndItsShadow) {
     const HudCase& c = GetParam();
     tvtest::HeadlessScene s;
-    s.prefs().setInt("level", c.level);
-    s.prefs().setInt("levelUnlock", c.level);
-    tv::UiSystem::install(s.rt());
-    s.load("content/scenes/Gameplay.json");
-    s.frame();
+    tvtest::startGameplay(s, {.level = c.level, .unlocked = c.level});
     s.get<tv::UiImage>("Canvas/HUD/GamePlay/Progress/FillBar").fillAmount = c.fill;
     s.frame();
     EXPECT_EQ(s.get<tv::UiText>("Canvas/HUD/GamePlay/Progress/Label").text, c.text) << "level " << c.level;

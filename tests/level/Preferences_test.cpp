@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PreferencesTest, SettingLevelFourKeepsTheOtherValuesAndTheStoreIsFlushed) {
     store->setInt("levelUnlock", 5);
-    Preferences::ReadAfresh();
+    Preferences::Instance().Load();
     Preferences::Instance().Level(4);
     // A second connection sees only what was committed.
     auto other = store.onDisk();
@@ -70,7 +70,7 @@ TEST_F(PreferencesTest, SettingLevelFourKeepsTheOtherValuesAndTheStoreIsFlushed)
 TEST_F(PreferencesTest, StoredValuesAreTakenAsTheyAre) {
     for (int stored : {0, 99}) {
         store->setInt("level", stored);
-        Preferences::ReadAfresh();
+        Preferences::Instance().Load();
         EXPECT_EQ(Preferences::Instance().Level(), stored);
     }
 }

@@ -14,8 +14,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/ReflectionRegistry.h"
-#include "platform/ui/UiSystem.h"
 #include "level/Preferences.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -66,11 +66,7 @@ const std::map<std::string, std::string> kRetaggedOnEntry = {{"Un", "Loader"}};
 struct GameplayAt {
     tvtest::HeadlessScene s;
     explicit GameplayAt(int level) {
-        s.prefs().setInt("level", level);
-        s.prefs().setInt("levelUnlock", std::min(level, 12));
-        tv::UiSystem::install(s.rt());
-        s.load("content/scenes/Gameplay.json");
-        s.frame();
+        tvtest::startGameplay(s, {.level = level});
         s.frame();
     }
 };

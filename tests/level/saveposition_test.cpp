@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/prefs/PlayerPrefs.h"
 #include "support/AdsWorld.h"
 #include "support/LevelFlowFixture.h"
 #include "platform/ui/MarkerLayer.h"
@@ -84,7 +83,7 @@ TEST(saveposition, AMachineSavedUpOnItsLegsComesBackOnTheGround) {
 // reset to the spawn): the game killed right after still starts there.
 TEST(saveposition, EveryStoredSpotIsOnDiskAtOnce) {
     adstest::FileStore disk{"spot"};
-    LevelFlowScene f([&](tv::PrefsStore&) { tv::PlayerPrefs::setStore(disk.store.get()); });
+    LevelFlowScene f(*disk.store);
     EXPECT_FLOAT_EQ(disk.onDisk()->getFloat("px", -1), 5.0f) << "first run";
     auto& sp = f.s.get<saveposition>("Machine");
     f.s.object("Machine").transform().setPosition({3, -7.42f, 4});

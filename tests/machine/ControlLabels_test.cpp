@@ -22,6 +22,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -57,8 +58,8 @@ std::vector<tv::SceneObject*> controlsShown(tv::SceneObject& root) {
 
 TEST(ControlLabels, EveryControlShowsAReadableLabelInsideItsButtonAtEveryScreenShape) {
     tvtest::HeadlessScene s;
+    tvtest::startGameplay(s);
     tv::UiSystem& ui = tv::UiSystem::install(s.rt());
-    s.load("content/scenes/Gameplay.json");
     s.runSeconds(2.5);  // past the start cover
     auto font = tv::Font::shared(*s.rt().contentFile("fonts/DejaVuSans-Bold.ttf"));
     ASSERT_TRUE(font.ok());
@@ -101,8 +102,7 @@ TEST(ControlLabels, EveryControlShowsAReadableLabelInsideItsButtonAtEveryScreenS
 // The words say what the control moves: the DIG page names the arm's parts, LOAD the loader's.
 TEST(ControlLabels, TheDigAndLoadPagesNameThePartsTheyMove) {
     tvtest::HeadlessScene s;
-    s.load("content/scenes/Gameplay.json");
-    s.frame();
+    tvtest::startGameplay(s);
     auto label = [&](const std::string& path) { return s.get<tv::UiText>(std::string(kControls) + "/" + path + "/Label").text; };
     const struct {
         const char* button;
@@ -118,8 +118,8 @@ TEST(ControlLabels, TheDigAndLoadPagesNameThePartsTheyMove) {
 // control shows its own. Holding works the same with or without the hint.
 TEST(ControlHints, TheFirstHoldOfEachPartShowsItsHintOnceForGood) {
     tvtest::HeadlessScene s;
+    tvtest::startGameplay(s);
     tv::UiSystem& ui = tv::UiSystem::install(s.rt());
-    s.load("content/scenes/Gameplay.json");
     s.runSeconds(2.5);
     s.get<tv::TabGroup>(kControls).Select(1);
     const std::string controls = std::string(kControls) + "/";

@@ -21,6 +21,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 #include "level/Preferences.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -28,12 +29,8 @@ namespace {
 struct Game {
     tvtest::HeadlessScene s;
     Game() {
-        s.prefs().setInt("level", 1);
-        s.prefs().setInt("levelUnlock", 1);
-        tv::UiSystem::install(s.rt());
-        tv::TouchControls::install(s.rt());
-        s.load("content/scenes/Gameplay.json");
-        s.runFrames(30);  // settle on the wheels
+        tvtest::startGameplay(s);
+        s.runFrames(29);  // settle on the wheels
     }
     tv::SceneObject& machine() { return s.object("Machine"); }
     // A point of a part in the machine's own frame (+X right, +Y up, +Z forward).

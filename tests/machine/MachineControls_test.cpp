@@ -29,6 +29,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 #include "level/Preferences.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -48,13 +49,8 @@ struct ShippedControls {
     tvtest::HeadlessScene s;
     tv::UiSystem* ui = nullptr;
     explicit ShippedControls(glm::ivec2 screen = {1920, 1080}, int level = 1) {
-        s.prefs().setInt("level", level);
-        s.prefs().setInt("levelUnlock", level);
+        tvtest::startGameplay(s, {.level = level, .unlocked = level, .screen = screen});
         ui = &tv::UiSystem::install(s.rt());
-        ui->setScreenSize(screen);
-        tv::TouchControls::install(s.rt());
-        s.load("content/scenes/Gameplay.json");
-        s.frame();
     }
 
     // Every joint direction of the machine's controllers, as their fields say.

@@ -24,6 +24,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 #include "level/Preferences.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 #include "tasks/earthworks/dighole.h"
 #include "tasks/earthworks/digholepipe.h"
@@ -37,12 +38,7 @@ constexpr const char* kBucketTrigger = "Machine/Backhoe/arrow0/Arrow1/Arrow2/Arr
 struct Gameplay {
     tvtest::HeadlessScene s;
     explicit Gameplay(int level) {
-        s.prefs().setInt("level", level);
-        s.prefs().setInt("levelUnlock", std::min(level, 12));
-        s.prefs().setInt("id", 1);
-        tv::UiSystem::install(s.rt());
-        s.load("content/scenes/Gameplay.json");
-        s.frame();
+        tvtest::startGameplay(s, {.level = level, .seed = [](tv::PrefsStore& p) { p.setInt("id", 1); }});
     }
     RearArron& arm() { return s.get<RearArron>("Machine/Backhoe"); }
     tv::Collider& collider(const std::string& path) {

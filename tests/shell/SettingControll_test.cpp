@@ -2,7 +2,6 @@
 
 #include "support/AdsWorld.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
 #include "shell/SettingControll.h"
@@ -111,7 +110,7 @@ TEST(SettingControll, SoundOffMutesEverySourceAndARestartKeepsIt) {
     adstest::FileStore store{"settings"};
     {
         SettingsScreen s;
-        tv::PlayerPrefs::setStore(store.store.get());
+        s.scene.rt().setPrefs(store.store.get());
         s.open();
         auto& settings = s.scene.get<SettingControll>("Settings");
         settings.setSoundI(0);
@@ -123,7 +122,7 @@ TEST(SettingControll, SoundOffMutesEverySourceAndARestartKeepsIt) {
     }
     store.restart();
     SettingsScreen next;
-    tv::PlayerPrefs::setStore(store.store.get());
+    next.scene.rt().setPrefs(store.store.get());
     next.open();
     EXPECT_EQ(SettingControll::soundI, 0);
     EXPECT_TRUE(next.muted("Music"));
@@ -135,7 +134,7 @@ TEST(SettingControll, SoundOffMutesEverySourceAndARestartKeepsIt) {
 TEST(SettingControll, EachConfirmedChoiceIsOnDiskBeforeAnyClose) {
     adstest::FileStore store{"settings-now"};
     SettingsScreen s;
-    tv::PlayerPrefs::setStore(store.store.get());
+    s.scene.rt().setPrefs(store.store.get());
     s.open();
     auto& settings = s.scene.get<SettingControll>("Settings");
     settings.setSoundI(0);

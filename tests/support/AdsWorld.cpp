@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "ads/AdsManager.h"
-#include "ads/Preferences.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -16,7 +15,6 @@
 #include "platform/services/OutsideServices.h"
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
-#include "level/Preferences.h"
 #include "shell/SettingControll.h"
 
 namespace adstest {
@@ -49,9 +47,6 @@ FileStore::~FileStore() { tv::PlayerPrefs::setStore(nullptr); }
 void FileStore::open() {
     store = tv::PrefsStore::open(dir.path + "/prefs.db");
     tv::PlayerPrefs::setStore(store.get());
-    // The store in force is another: both records read it afresh, as after a demo.
-    Preferences::ReadAfresh();
-    AnalyticsTools::Scripts::Preferences::ReadAfresh();
 }
 
 void FileStore::restart() {

@@ -16,6 +16,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "level/Preferences.h"
 #include "support/DemoRecording.h"
+#include "support/Gameplay.h"
 #include "support/HeadlessScene.h"
 
 namespace ewtest {
@@ -62,11 +63,11 @@ struct GameplayLevel {
     explicit GameplayLevel(int n, const std::function<void(tv::PrefsStore&)>& before = {}) : level(n) {
         // Play never unlocks past 12.
         const LevelDemo start{.level = n, .unlocked = std::min(n, 12), .spawn = spawnOf(n)};
-        start.seed(s.prefs());
-        if (before) before(s.prefs());
-        tvtest::recordDemoIfAsked(s, start);
-        s.load("content/scenes/Gameplay.json");
-        s.frame();
+        tvtest::startGameplay(s, {.level = n, .seed = [&](tv::PrefsStore& p) {
+                                      start.seed(p);
+                                      if (before) before(p);
+                                      tvtest::recordDemoIfAsked(s, start);
+                                  }});
         root = s.object("Levels/" + levelName(n)).transform().position();
     }
 

@@ -3,7 +3,6 @@
 #include "platform/EngineSetup.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -61,10 +60,7 @@ HeadlessScene::HeadlessScene(RegisterTypes types, Json inlineScene) {
     loadJson(inlineScene.text);
 }
 
-HeadlessScene::~HeadlessScene() {
-    rt_.reset();
-    if (tv::PlayerPrefs::store() == prefs_.get()) tv::PlayerPrefs::setStore(nullptr);
-}
+HeadlessScene::~HeadlessScene() = default;
 
 void HeadlessScene::init(RegisterTypes types, bool subsystems) {
     tv::Log::setEcho(false);
@@ -79,7 +75,6 @@ void HeadlessScene::init(RegisterTypes types, bool subsystems) {
     if (!rt_->registry().problems().empty()) throw std::runtime_error(rt_->registry().problems().front());
     if (subsystems) gSubsystems(*rt_);
     rt_->setPrefs(prefs_.get());
-    tv::PlayerPrefs::setStore(prefs_.get());
     rt_->beginRun();  // what an earlier world of this process left in class statics goes
 }
 

@@ -24,11 +24,16 @@ struct LevelFlowScene {
         s.load(kFile);
         s.frame();  // components start
     }
+    // A run on a store of the test's own (one on disk, say) in place of the world's.
+    explicit LevelFlowScene(tv::PrefsStore& store) {
+        s.rt().setPrefs(&store);
+        s.load(kFile);
+        s.frame();
+    }
 
     // A later run on the same store: the scene is loaded afresh. Loaded through the frame
     // loop, as the game loads scenes, so the old scene's components are gone before it steps.
     void reload() {
-        Preferences::ReadAfresh();
         s.rt().scenes().loadScene(tv::SceneFile{tvtest::repoPath(kFile)});
         s.frame();  // the load happens at the end of this frame
         s.frame();  // components start

@@ -9,7 +9,6 @@
 #include "ads/Preferences.h"
 #include "level/GameManager.h"
 #include "platform/core/Runtime.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/LocalNotifications.h"
@@ -45,7 +44,6 @@ void ShellWorld::start(const std::string& sceneName) {
     scene_ = std::make_unique<tvtest::HeadlessScene>();
     tv::Runtime& r = scene_->rt();
     r.setPrefs(store_.get());
-    tv::PlayerPrefs::setStore(store_.get());
     if (seed) {
         seed(*store_);
         seed = nullptr;
@@ -69,9 +67,8 @@ void ShellWorld::restart(const std::string& sceneName) {
 void ShellWorld::end() {
     if (scene_) {
         scene_->rt().shutdown();
-        scene_.reset();
+        scene_.reset();  // the run leaves its store no longer in force
     }
-    if (tv::PlayerPrefs::store() == store_.get()) tv::PlayerPrefs::setStore(nullptr);
     store_.reset();  // flushes, as the app does when it ends
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/ContentRoot.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/schedule/Scheduler.h"
@@ -56,6 +57,12 @@ Runtime::~Runtime() {
     scene_->flushDestroyed();
     scene_.reset();
     subsystems_.clear();
+    if (prefs_ && PlayerPrefs::store() == prefs_) PlayerPrefs::setStore(nullptr);
+}
+
+void Runtime::setPrefs(PrefsStore* store) {
+    prefs_ = store;
+    PlayerPrefs::setStore(store);
 }
 
 

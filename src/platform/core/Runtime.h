@@ -68,9 +68,11 @@ public:
     // before the first scene loads; a test's world does the same, so no test resets statics.
     void beginRun();
     SceneManager& scenes() { return *scenes_; }
-    // The preference store; opened by the app (or a test) with setPrefs().
+    // The run's preference store, opened by the app (or a test) and handed over here. It is
+    // also the store in force for the game's plain records (PlayerPrefs), until another run's
+    // or a swap replaces it; the runtime leaves none in force when it ends with its own.
     PrefsStore* prefs() { return prefs_; }
-    void setPrefs(PrefsStore* store) { prefs_ = store; }
+    void setPrefs(PrefsStore* store);
 
     // Engine parts plugged into the loop; their hooks run in SubsystemSlot order, whatever
     // the order of adding. Set-up code adds them before or between frames: an add during a

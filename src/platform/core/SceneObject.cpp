@@ -53,8 +53,8 @@ void SceneObject::refreshActiveInHierarchy(bool parentActive) {
 void SceneObject::markSubtreeDirty() {
     // Already dirty: so is everything below (nothing is cleaned before its parent), and no one
     // has read this version since (reading cleans), so there is nothing left to tell.
-    if (transform_.dirty_) return;
-    transform_.dirty_ = true;
+    if (transform_.dirty()) return;
+    transform_.setDirty();
     ++transform_.version_;
     for (auto* ch : children_) ch->markSubtreeDirty();
 }

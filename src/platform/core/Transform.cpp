@@ -1,6 +1,9 @@
 #include "platform/core/Transform.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 
 #include "platform/core/SceneObject.h"
@@ -68,15 +71,33 @@ void Transform::recompute() const {
         basis[1] *= localScale_.y;
         basis[2] *= localScale_.z;
     }
-    glm::vec3 origin = localPosition_;
-    if (SceneObject* p = owner_.parent()) {
-        const glm::mat4& pw = p->transform().localToWorld();
-        glm::mat3 pBasis(pw);
-        origin = pBasis * origin + glm::vec3(pw[3]);
-        basis = pBasis * basis;
+    const SceneObject* p = owner_.parent();
+    if (!p) {
+        world_ = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0),
+                           glm::vec4(localPosition_, 1));
+        return;
     }
+    const glm::mat4& pw = p->transform().localToWorld();
+#if defined(__SSE2__)
+    // A column at a time, four lanes wide, summed in the order glm's scalar products use, so
+    // the matrix is bit-identical to theirs (SSE2 has no fused multiply-add) at half the cost.
+    const __m128 c0 = _mm_loadu_ps(&pw[0][0]), c1 = _mm_loadu_ps(&pw[1][0]), c2 = _mm_loadu_ps(&pw[2][0]);
+    auto column = [&](const glm::vec3& v) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(v.x)), _mm_mul_ps(c1, _mm_set1_ps(v.y))),
+                          _mm_mul_ps(c2, _mm_set1_ps(v.z)));
+    };
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));  // w: exactly +0
+    _mm_storeu_ps(&world_[0][0], _mm_and_ps(column(basis[0]), xyz));
+    _mm_storeu_ps(&world_[1][0], _mm_and_ps(column(basis[1]), xyz));
+    _mm_storeu_ps(&world_[2][0], _mm_and_ps(column(basis[2]), xyz));
+    // The parent's column w lanes are 0, 0, 0 and 1, so w comes out exactly 1.
+    _mm_storeu_ps(&world_[3][0], _mm_add_ps(column(localPosition_), _mm_loadu_ps(&pw[3][0])));
+#else
+    glm::mat3 pBasis(pw);
+    glm::vec3 origin = pBasis * localPosition_ + glm::vec3(pw[3]);
+    basis = pBasis * basis;
     world_ = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0), glm::vec4(origin, 1));
-    dirty_ = false;
+#endif
 }
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }

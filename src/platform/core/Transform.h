@@ -52,7 +52,7 @@ public:
     void rotate(const glm::vec3& eulerDeg, bool worldSpace = false);
 
     const glm::mat4& localToWorld() const {
-        if (dirty_) recompute();
+        if (dirty()) recompute();
         return world_;
     }
     glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
@@ -65,7 +65,7 @@ public:
     // bodies and renderers compare it to see whether they must resync. Reading it brings the
     // world values up to date, which is what lets the next change reach this node.
     unsigned version() const {
-        if (dirty_) recompute();
+        if (dirty()) recompute();
         return version_;
     }
     void markDirty();
@@ -73,12 +73,15 @@ public:
 private:
     friend class SceneObject;
     void recompute() const;
-    // What a read and a recompute touch, together: 120 bytes that SceneObject keeps in its
-    // first two cache lines.
-    mutable bool dirty_ = true;
+    // A world matrix is affine, so its corner [3][3] is 1 once computed; a dirty one holds 0
+    // there instead of a separate flag, and a read of a clean transform touches one cache line.
+    bool dirty() const { return world_[3][3] != 1.0f; }
+    void setDirty() { world_[3][3] = 0.0f; }
+    // 120 bytes that SceneObject keeps in its first two cache lines: the world matrix in the
+    // first, the local values and what a recompute needs in the second.
+    mutable glm::mat4 world_{glm::vec4(1, 0, 0, 0), glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 1, 0), glm::vec4(0, 0, 0, 0)};
     unsigned version_ = 0;
     SceneObject& owner_;
-    mutable glm::mat4 world_{1.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localPosition_{0.0f};
     glm::vec3 localScale_{1.0f};

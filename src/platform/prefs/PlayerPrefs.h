@@ -1,6 +1,7 @@
 // prefs/PlayerPrefs.h — the run's one preference store, reachable from the game's plain
-// records (which have no scene object to find it through). The app (or a test) sets it;
-// without a store the getters return their defaults and the setters do nothing.
+// records (which have no scene object to find it through). The run sets it
+// (Runtime::setPrefs); code without a world (a test of a record alone) may set one itself.
+// Without a store the getters return their defaults and the setters do nothing.
 #pragma once
 #include <cstdint>
 #include <string>

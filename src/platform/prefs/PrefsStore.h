@@ -24,6 +24,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/prefs/PrefsDatabase.h"
@@ -69,6 +71,17 @@ public:
     bool persistent() const { return db_ != nullptr; }  // false when kept in memory only
     bool readOnly() const { return readOnly_; }         // a newer version's file, read but not written
 
+    // A record the game keeps in memory over some of these keys (the progress record, say):
+    // made by `make` (a std::unique_ptr<T>, read from this store) when first asked for, then
+    // the same one until the store closes. It lives exactly as long as the keys it mirrors,
+    // so a new store, or a demo's store of its own, is read afresh with nothing to reset.
+    template <class T, class Make>
+    T& record(Make make) {
+        std::shared_ptr<void>& slot = records_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<T>(make());
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     PrefsStore(std::string path, std::unique_ptr<PrefsDatabase> db, PrefsMap values, bool readOnly = false);
     void put(const std::string& key, PrefsValue value);
@@ -86,6 +99,7 @@ private:
     bool failing_ = false;
     std::string saveError_;
     std::string recovered_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> records_;
 };
 
 }  // namespace tv

@@ -70,7 +70,7 @@ void layOutMarkers(std::vector<MarkerSlot>& slots, glm::vec2 screen, float margi
                 const bool inside = box.min.x >= 0 && box.min.y >= 0 && box.max.x <= screen.x && box.max.y <= screen.y;
                 if (!inside && aside != 0) continue;
                 if (!clearOf(box, placed, placed.size())) continue;
-                if (!s.onScreen && !clearOf(box, controls, controls.size())) continue;
+                if (!clearOf(box, controls, controls.size())) continue;
                 s.placed = at;
                 s.labelAbove = above;
                 s.box = box;
@@ -78,9 +78,12 @@ void layOutMarkers(std::vector<MarkerSlot>& slots, glm::vec2 screen, float margi
             }
         }
         if (!found) {
-            // Nowhere free: its own place, over whatever is there.
+            // Nowhere free: over another marker or a control it would be unreadable, or hide
+            // what the player works with.
             s.placed = s.centre;
             s.box = markerBox(s, s.centre, s.labelAbove);
+            s.fits = false;
+            continue;
         }
         placed.push_back(s.box);
     }

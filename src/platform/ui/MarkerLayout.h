@@ -4,8 +4,9 @@
 // edge it clings to (or up and down while in view) until it is clear. A marker clamped to the
 // edge also keeps off the on-screen controls it is given: it slides in toward the screen's
 // centre along its own bearing, then along the edge, until clear, so its arrow still points
-// the right way. Boxes to keep clear (the bucket and its readout) count as placed before any
-// marker, so every marker steps aside from them. Pure geometry in screen pixels (bottom-left origin, +y up).
+// the right way. A marker in view steps up or down off the controls. Boxes to keep clear (the
+// bucket and its readout) count as placed before any marker, so every marker steps aside from
+// them. A marker with no clear place at all is left out rather than printed over another. Pure geometry in screen pixels (bottom-left origin, +y up).
 // Does not draw and does not know what a control is: the caller passes their boxes.
 #pragma once
 #include <vector>
@@ -34,6 +35,7 @@ struct MarkerSlot {
     glm::vec2 placed{0};
     bool labelAbove = false;  // the label sits above the icon (near the bottom edge)
     ScreenRect box;            // icon and label as placed
+    bool fits = true;          // false: no clear place; not to be drawn
 };
 
 // The box of a marker with its icon centred on `at`: the label under the icon, or over it

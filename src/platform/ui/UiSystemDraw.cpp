@@ -236,7 +236,7 @@ void UiSystem::drawMarkers(MarkerLayer& layer) {
         ScreenMarker* m = drawn[i];
         const MarkerSlot& slot = slots[i];
         MarkerPlacement& pl = m->placement_;
-        if (covered(slot.box)) {
+        if (!slot.fits || covered(slot.box)) {
             pl.visible = false;
             continue;
         }

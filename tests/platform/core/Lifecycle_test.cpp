@@ -125,6 +125,27 @@ TEST_F(LifecycleTest, DestroyHappensAtFrameEnd) {
     EXPECT_EQ(s.scene().find("A"), nullptr);
 }
 
+// A component that removes itself (a pickup collected, a one-shot done) acts no more that
+// frame and goes once, however often it asks; its object stays.
+TEST_F(LifecycleTest, AComponentThatDestroysItselfRunsNoMoreHooksAndGoesOnce) {
+    struct Quitter : Recorder {
+        using Recorder::Recorder;
+        void update() override {
+            Recorder::update();
+            destroy();
+            destroy();
+        }
+    };
+    auto& o = s.scene().createObject("A");
+    o.addComponent<Quitter>("q");
+    gCalls.clear();
+    shortFrame();
+    shortFrame();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"q.start", "q.update", "q.disable", "q.destroy"}));
+    EXPECT_EQ(o.getComponent<Quitter>(), nullptr);
+    EXPECT_EQ(s.scene().find("A"), &o);
+}
+
 TEST_F(LifecycleTest, FrameOrderMatchesTheLoop) {
     struct Probe : tv::Component {
         int frames = 0;

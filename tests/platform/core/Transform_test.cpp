@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include <glm/gtc/epsilon.hpp>
@@ -124,6 +125,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, DirtyMarks,
                          ::testing::Values(DirtyCase{3, {0}}, DirtyCase{3, {0, 0, 1}}, DirtyCase{3, {3, 0}},
                                            DirtyCase{3, {1, 0, 2}}, DirtyCase{4, {2, 0}}, DirtyCase{4, {3, 1}},
                                            DirtyCase{1, {0, 1, 0}}, DirtyCase{0, {0, 0}}));
+
+// Replays end in the same state byte for byte, on any build: the world matrix must be the
+// very bits glm's scalar products give, whatever route the engine takes to compute it. The
+// mirrored scale makes signed zeros, which a careless wide product lets into the w lanes.
+TEST(TransformTree, WorldMatricesAreTheBitsOfTheScalarProducts) {
+    tvtest::HeadlessScene s{tv::registerPlatformTypes};
+    struct Pose {
+        glm::vec3 position, euler, scale;
+    };
+    const Pose poses[] = {{{3.5f, -2, 0.25f}, {10, 200, -35}, {1, 1, 1}},
+                          {{-1, 0.5f, -7}, {0, 0, 0}, {-1, -1, -1}},
+                          {{0.1f, 0.2f, 0.3f}, {-80, 33.3f, 181}, {2, 0.5f, -3}},
+                          {{-4, -4, -4}, {45, 45, 45}, {1, 1, 1}}};
+    std::vector<tv::SceneObject*> chain;
+    for (const Pose& p : poses) {
+        chain.push_back(&s.scene().createObject("N", chain.empty() ? nullptr : chain.back()));
+        chain.back()->transform().setLocalPosition(p.position);
+        chain.back()->transform().setLocalEulerAngles(p.euler);
+        chain.back()->transform().setLocalScale(p.scale);
+    }
+    glm::mat4 parent(1.0f);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const tv::Transform& t = chain[i]->transform();
+        glm::mat3 basis = glm::mat3_cast(t.localRotation());
+        for (int c = 0; c < 3; ++c) basis[c] *= t.localScale()[c];
+        glm::vec3 origin = t.localPosition();
+        if (i > 0) {
+            glm::mat3 pBasis(parent);
+            origin = pBasis * origin + glm::vec3(parent[3]);
+            basis = pBasis * basis;
+        }
+        const glm::mat4 want(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0), glm::vec4(origin, 1));
+        EXPECT_EQ(std::memcmp(&t.localToWorld(), &want, sizeof want), 0) << "node " << i;
+        parent = want;
+    }
+}
 
 TEST(TransformTree, LookAtTurnsForwardOntoTheTarget) {
     tvtest::HeadlessScene s{tv::registerPlatformTypes};

@@ -100,6 +100,9 @@ TEST_F(TouchTest, HidingAControlReleasesIt) {
 }
 
 TEST_F(TouchTest, LookDragDrivesMouseAxesPerFrame) {
+    u.frame();
+    EXPECT_EQ(in().getAxis("Mouse X"), 0) << "untouched, the view stays where it is";
+    EXPECT_EQ(in().getAxis("Mouse Y"), 0);
     float x = 0, y = 0;
     glm::vec2 p{1400, 600};
     u.finger(PointerPhase::Down, 0, p);
@@ -194,6 +197,7 @@ TEST(KeyboardMap, BadEntriesAreRefusedWithWhere) {
                          {R"({"aliases": [{"key": "r", "holds": ["r"], "label": 3}]})", "aliases[0].label"},
                          {R"({"aliases": [{"key": "r", "holds": ["r"], "labl": "Swing"}]})", "aliases[0]: unknown key 'labl'"},
                          {R"({"axes": [{"axis": "Vertical", "labels": ["Forward"]}]})", "axes[0].labels"},
+                         {R"({"axes": [{"axis": "Vertical", "positive": ["w"], "labels": ["Forward", 3]}]})", "axes[0].labels"},
                          {R"({"keys": [{"key": "1"}]})", "keys[0]"},
                          {R"({"keys": [{"key": "f13", "label": "Nothing"}]})", "keys[0].key"}};
     for (const auto& b : cases) {

@@ -1,5 +1,5 @@
-// Dust where a wall's chunks come loose: a burst at each loose chunk, none while the dust is
-// switched off, and again once it is back on.
+// Dust where a wall's chunks come loose: a burst at each loose chunk (sized by the wall's
+// sizeScale), none while the dust is switched off, and again once it is back on.
 #include <gtest/gtest.h>
 
 #include "platform/core/SceneObject.h"
@@ -13,7 +13,7 @@ namespace {
 
 const char* kWall = R"({"objects": [{"name": "Wall", "transform": {"position": [0, 1, 5]},
   "components": [{"type": "FractureWall", "size": [3, 1, 0.5], "split": [3, 1, 1]},
-                 {"type": "FractureDust", "perChunk": 6}]}]})";
+                 {"type": "FractureDust", "perChunk": 6, "sizeScale": 2}]}]})";
 
 TEST(FractureDust, EachLooseChunkSmokesWhereItBreaksWhileTheDustIsOn) {
     tvtest::HeadlessScene s{tvtest::HeadlessScene::Json{kWall}};
@@ -26,7 +26,13 @@ TEST(FractureDust, EachLooseChunkSmokesWhereItBreaksWhileTheDustIsOn) {
     const glm::vec3 at = right->transform().position();
     right->breakLoose();
     ASSERT_EQ(pool.size(), 6u);
-    for (const auto& p : pool.particles()) EXPECT_LT(glm::distance(p.position, at), 0.5f) << "at the chunk, not the wall";
+    const tv::ParticleBurst rubble = tv::particlePreset("rubble");
+    for (const auto& p : pool.particles()) {
+        EXPECT_LT(glm::distance(p.position, at), 0.5f) << "at the chunk, not the wall";
+        // The wall's sizeScale 2: twice the preset's puffs (each varies by a fifth either way).
+        EXPECT_GE(p.sizeStart, 1.5f * rubble.sizeStart);
+        EXPECT_LE(p.sizeEnd, 2.5f * rubble.sizeEnd);
+    }
 
     s.object("Wall").getComponent<tv::FractureDust>()->setEnabled(false);
     chunk("Wall/Chunk_1")->breakLoose();

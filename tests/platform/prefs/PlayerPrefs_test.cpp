@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/core/Runtime.h"
 #include "platform/prefs/PrefsStore.h"
 #include "support/TempDir.h"
 
@@ -50,3 +51,43 @@ TEST_F(PlayerPrefsBatch, ABatchWithoutASaveFlushesNothingAndSavesAfterItFlushAtO
 }
 
 }  // namespace
+
+// A record of the game's over some keys: how many times it was read from its store.
+struct Counted {
+    int value = 0;
+    static std::unique_ptr<Counted> read() {
+        auto c = std::make_unique<Counted>();
+        c->value = tv::PlayerPrefs::getInt("score", -1);
+        return c;
+    }
+};
+
+TEST(PrefsRecord, EachStoreHasItsOwnRecordReadOnceAndGoneWithTheStore) {
+    auto player = tv::PrefsStore::openInMemory(), demo = tv::PrefsStore::openInMemory();
+    player->setInt("score", 3);
+    demo->setInt("score", 9);
+    tv::PlayerPrefs::setStore(player.get());
+    Counted& mine = player->record<Counted>(Counted::read);
+    mine.value = 4;  // changed in memory: the same record comes back, not a fresh read
+    EXPECT_EQ(player->record<Counted>(Counted::read).value, 4);
+    tv::PlayerPrefs::setStore(demo.get());
+    EXPECT_EQ(demo->record<Counted>(Counted::read).value, 9) << "another store reads its own";
+    EXPECT_EQ(&player->record<Counted>(Counted::read), &mine) << "the first store's record is untouched";
+    tv::PlayerPrefs::setStore(nullptr);
+}
+
+TEST(PrefsRecord, TheRunsStoreIsInForceUntilTheRunEndsOrHandsOverAnother) {
+    auto first = tv::PrefsStore::openInMemory(), other = tv::PrefsStore::openInMemory();
+    {
+        tv::Runtime rt;
+        rt.setPrefs(first.get());
+        EXPECT_EQ(tv::PlayerPrefs::store(), first.get());
+        rt.setPrefs(other.get());
+        EXPECT_EQ(tv::PlayerPrefs::store(), other.get());
+    }
+    EXPECT_EQ(tv::PlayerPrefs::store(), nullptr) << "an ended run leaves its store in force";
+    tv::PlayerPrefs::setStore(first.get());
+    { tv::Runtime rt; }
+    EXPECT_EQ(tv::PlayerPrefs::store(), first.get()) << "a run without a store takes none away";
+    tv::PlayerPrefs::setStore(nullptr);
+}

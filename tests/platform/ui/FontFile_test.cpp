@@ -164,4 +164,19 @@ TEST(FontFile, MissingGlyphsInSeveralRangesEachDrawTheMissingGlyphBox) {
     }
 }
 
+// The faces bake accents, dashes and arrows: a designer's "é", "—" or "→" in a prompt (two and
+// three bytes) and anything beyond (four) reach them as one character; broken bytes as the box.
+TEST(FontFile, TextDecodesCharactersOfEveryLengthAndBrokenBytesOnce) {
+    struct Case {
+        const char* text;
+        std::vector<uint32_t> chars;
+    };
+    for (const Case& c : {Case{"A\xC3\xA9\xE2\x80\x94\xE2\x86\x92\xF0\x9F\x98\x80", {0x41, 0xE9, 0x2014, 0x2192, 0x1F600}},
+                          Case{"\xC3(", {0xFFFD, '('}}, Case{"a\xE2\x82", {'a', 0xFFFD, 0xFFFD}}}) {
+        std::vector<uint32_t> out;
+        tv::decodeUtf8(c.text, out);
+        EXPECT_EQ(out, c.chars) << c.text;
+    }
+}
+
 }  // namespace

@@ -66,12 +66,31 @@ TEST(MarkerLayout, AClampedMarkerKeepsOffTheControlsAndOnlyThem) {
     // Moved in toward the centre, not to the far side: its arrow still points the right way.
     EXPECT_GT(slots[0].placed.x, 960);
     EXPECT_LT(slots[0].placed.y, 540);
-    // A marker in view shows where its object is, controls or not.
-    EXPECT_EQ(slots[1].placed, slots[1].centre);
+    // A marker in view over a control steps up or down off it, keeping its x.
+    for (const auto& c : controls) EXPECT_FALSE(tv::overlaps(slots[1].box, c)) << "marker in view on a control";
+    EXPECT_EQ(slots[1].placed.x, slots[1].centre.x);
 
     std::vector<tv::MarkerSlot> free{slot(bottomRight, 20, false, bearing)};
     tv::layOutMarkers(free, kScreen, kMargin, {});
     EXPECT_EQ(free[0].placed, bottomRight) << "with nothing in the way it stays on the edge";
+}
+
+// Where every place a marker could take is covered by another marker or a control, it is left
+// out: never printed over them.
+TEST(MarkerLayout, AMarkerWithNoClearPlaceIsLeftOutNotOverprinted) {
+    // One hole in the controls, just big enough for one marker.
+    const std::vector<tv::ScreenRect> controls{{{0, 0}, {850, 1080}}, {{950, 0}, {1920, 1080}},
+                                               {{850, 0}, {950, 420}}, {{850, 560}, {950, 1080}}};
+    std::vector<tv::MarkerSlot> slots{slot({900, 500}, 10), slot({902, 498}, 20)};
+    tv::layOutMarkers(slots, kScreen, kMargin, controls);
+    EXPECT_TRUE(slots[0].fits);
+    EXPECT_EQ(slots[0].placed, slots[0].centre);
+    EXPECT_FALSE(slots[1].fits) << "the farther marker would sit on the nearer one";
+
+    std::vector<tv::MarkerSlot> apart{slot({900, 500}, 10), slot({902, 498}, 20)};
+    tv::layOutMarkers(apart, kScreen, kMargin, {});
+    EXPECT_TRUE(apart[1].fits) << "with room it stacks";
+    expectApart(apart);
 }
 
 // The bucket and its readout stay uncovered: a marker in view, even the nearest, steps off
