@@ -47,6 +47,7 @@ void AdsManager::registerType(tv::ReflectionRegistry& reg) {
     reg.component<AdsManager>("AdsManager")
         .field("interstitialAdUnitId", &AdsManager::interstitialAdUnitId)
         .field("rewardedAdUnitId", &AdsManager::rewardedAdUnitId)
+        .field("minPlayBetweenInterstitials", &AdsManager::minPlayBetweenInterstitials)
         .op("ShowInterstitial", &AdsManager::ShowInterstitial)
         .op("ShowRewardedAd", &AdsManager::ShowRewardedAd)
         .op("GdprPopupAccepted", &AdsManager::GdprPopupAccepted)
@@ -155,11 +156,15 @@ void AdsManager::InitializeInterstitialAds() {
     });
     listen(h.hidden, [this](const std::string&) {
         services_->setGameAudioPaused(false);
+        adOnScreen(false);
         tv::Log::info("Interstitial dismissed");
         LoadInterstitial();
         if (AnalyticsEvents* a = AnalyticsEvents::Instance()) a->LogAd_interstitial_shownEvent();
     });
-    listen(h.displayed, [this](const std::string&) { services_->setGameAudioPaused(true); });
+    listen(h.displayed, [this](const std::string&) {
+        services_->setGameAudioPaused(true);
+        adOnScreen(true);
+    });
     LoadInterstitial();
 }
 
@@ -171,11 +176,28 @@ void AdsManager::LoadInterstitial() {
     });
 }
 
+void AdsManager::adOnScreen(bool on) {
+    adOnScreen_ = on;
+    if (!on) playSinceAd_ = 0;
+}
+
+void AdsManager::countPlay(float seconds) {
+    if (!adOnScreen_ && seconds > 0) playSinceAd_ += seconds;
+}
+
 void AdsManager::ShowInterstitial() {
     // A demonstration is not the player's play: no ad covers it.
     if (services_ && services_->demonstrating()) return;
     tv::AdNetwork* net = network();
-    if (net && net->isInterstitialReady(interstitialAdUnitId)) net->showInterstitial(interstitialAdUnitId);
+    if (!net || !net->isInterstitialReady(interstitialAdUnitId)) return;
+    // Two ads with no play between them (a level's end, then the next level's start) feel
+    // like one long wall: the second waits for the next request after some play.
+    if (adOnScreen_ || playSinceAd_ < minPlayBetweenInterstitials) {
+        tv::Log::info("Interstitial held back: " + std::to_string(static_cast<int>(playSinceAd_)) +
+                      " s of play since the last ad");
+        return;
+    }
+    net->showInterstitial(interstitialAdUnitId);
 }
 
 // ---------------------------------------------------------------- rewarded videos
@@ -207,11 +229,13 @@ void AdsManager::InitializeRewardedAds() {
     });
     listen(h.displayed, [this](const std::string&) {
         services_->setGameAudioPaused(true);
+        adOnScreen(true);
         tv::Log::info("Rewarded ad displayed");
     });
     listen(h.clicked, [](const std::string&) { tv::Log::info("Rewarded ad clicked"); });
     listen(h.hidden, [this](const std::string&) {
         services_->setGameAudioPaused(false);
+        adOnScreen(false);
         tv::Log::info("Rewarded ad dismissed");
         isAdLoaded = false;
         CheckButtonsStatus();

@@ -6,7 +6,9 @@
 // milestones. One manager per run, kept across scene loads: a second one arriving with a
 // reloaded scene destroys its own object. The SDK key and the unit ids come from the
 // services' config and never reach the log. Does not decide when to show: level flow,
-// `myads` and reward buttons ask. No interstitial shows while the run plays a demonstration.
+// `myads` and reward buttons ask. No interstitial shows while the run plays a demonstration,
+// nor two back to back: one needs minPlayBetweenInterstitials of play (the gameplay scene's
+// unpaused time, told by `myads`, with no ad on screen) since the last ad closed.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,11 @@ public:
     bool _isSdkInitialized = false;
     bool gdprChecking = false;
     bool _isAdFillAvailable = false;
+    float minPlayBetweenInterstitials = 10;  // seconds of play
+
+    // Play time that passed (the gameplay scene's scaled frame time); none counts while an ad
+    // covers the screen.
+    void countPlay(float seconds);
 
     void ShowInterstitial();
     void ShowRewardedVideo(RewardButton* rewardButton);
@@ -75,6 +82,10 @@ private:
         subscriptions_.push_back([&hook, id] { hook.disconnect(id); });
     }
 
+    void adOnScreen(bool on);
+
     tv::OutsideServices* services_ = nullptr;
     std::vector<std::function<void()>> subscriptions_;
+    bool adOnScreen_ = false;
+    float playSinceAd_ = 1e9f;  // the first interstitial of a run needs no play before it
 };

@@ -8,9 +8,10 @@ namespace AnalyticsTools::Scripts {
 Preferences& Preferences::Instance() {
     auto make = [] { return std::unique_ptr<Preferences>(new Preferences()); };
     if (tv::PrefsStore* store = tv::PlayerPrefs::store()) return store->record<Preferences>(make);
-    static std::unique_ptr<Preferences> none;  // no store: the defaults, nothing kept
-    none = make();
-    return *none;
+    // No store: the defaults, nothing kept. One object, so a reference held across calls stays good.
+    static Preferences none;
+    none = Preferences();
+    return none;
 }
 
 Preferences::Preferences() {

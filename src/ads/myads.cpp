@@ -2,6 +2,8 @@
 
 #include "ads/AdsManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/MarkerLayer.h"
 
@@ -15,4 +17,8 @@ void myads::awake() {
     }
     hud->setDrawing(false);
     if (AdsManager* manager = AdsManager::instance.get()) manager->ShowInterstitial();
+}
+
+void myads::update() {
+    if (AdsManager* manager = AdsManager::instance.get()) manager->countPlay(runtime().time().deltaTime());
 }

@@ -3,7 +3,8 @@
 // the black cover: the level's own fade (GameManager) is the one that clears it, so the
 // start brightens in one even ramp. Without an ad manager (the scene started directly) it
 // skips the request. Does not wait for the interstitial to close: the ad covers the screen
-// by itself.
+// by itself. Each frame it tells the manager how much play passed (scaled time: none while
+// paused), so ads never come back to back.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -18,6 +19,7 @@ public:
     tv::Ref<tv::MarkerLayer> HUD;
 
     void awake() override;
+    void update() override;
 
     static void registerType(tv::ReflectionRegistry& reg);
 };

@@ -5,15 +5,21 @@
 #include "level/LevelManager.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/ReflectionRegistry.h"
+#include "platform/ui/TabGroup.h"
 
 void FirstRunHint::registerType(tv::ReflectionRegistry& reg) {
     reg.component<FirstRunHint>("FirstRunHint")
         .field("machine", &FirstRunHint::machine)
         .field("levels", &FirstRunHint::levels)
-        .field("reachRadius", &FirstRunHint::reachRadius);
+        .field("reachRadius", &FirstRunHint::reachRadius)
+        .field("controls", &FirstRunHint::controls);
 }
 
 void FirstRunHint::update() {
+    if (controls && controls->selected > 0) {
+        object().setActive(false);
+        return;
+    }
     if (!machine || !levels) return;
     if (!target_) {
         // The level is activated when the components start, so the root is known from then on.

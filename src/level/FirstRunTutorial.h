@@ -55,7 +55,7 @@ public:
     float nearDirt = 1.5f;     // metres on the ground from a dig spot that count as over it
     float dirtHeight = 0.7f;   // metres above the spot that count as down at the dirt
     float overDump = 3.0f;     // metres on the ground from the dump pad's centre
-    float doneSeconds = 4;     // the last prompt stays this long
+    float doneSeconds = 8;     // the last prompt (well done, what is next) stays this long
 
     static void registerType(tv::ReflectionRegistry& reg);
     void start() override;

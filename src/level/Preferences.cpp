@@ -15,9 +15,11 @@ Preferences& Preferences::Instance() {
         return p;
     };
     if (tv::PrefsStore* store = tv::PlayerPrefs::store()) return store->record<Preferences>(make);
-    static std::unique_ptr<Preferences> none;  // no store: the defaults, nothing kept
-    none = make();
-    return *none;
+    // No store: the defaults, nothing kept. One object, so a reference held across calls stays good.
+    static Preferences none;
+    none = Preferences();
+    none.Load();
+    return none;
 }
 
 std::string Preferences::CompletionKey(int level) { return "Level" + std::to_string(level); }

@@ -18,6 +18,7 @@ void FullscreenSetting::start() { apply(stored()); }
 
 void FullscreenSetting::setFullscreen(int value) {
     tv::PlayerPrefs::setInt(kKey, value != 0 ? 1 : 0);
+    tv::PlayerPrefs::save();
     apply(value != 0);
 }
 

@@ -32,6 +32,8 @@ void KemraPrivacyPolicyController::start() {
 void KemraPrivacyPolicyController::OnClickContinueButton() {
     runtime().scenes().loadScene(kSplashBuildIndex);
     tv::PlayerPrefs::setInt(kAgreedKey, 1);
+    // On disk at once: an agreement lost to a crash would ask the player again.
+    tv::PlayerPrefs::save();
     object().setActive(false);
 }
 

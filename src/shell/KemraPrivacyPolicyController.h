@@ -2,8 +2,7 @@
 // for the scene at build position 1 (the splash), remembers the agreement as "PolicyAgreed"
 // = 1 and hides the notice; once agreed, every later start skips the notice at once. The
 // policy button opens the policy page and leaves the notice up; quit ends the game.
-// "PolicyAgreed" is not flushed here: the store's next flush (the app flushes on exit, and
-// every save of the progress record flushes) carries it to disk.
+// "PolicyAgreed" is flushed at once, so a run that ends without a clean quit does not ask again.
 #pragma once
 #include <string>
 

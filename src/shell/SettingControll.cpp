@@ -88,6 +88,8 @@ void SettingControll::saveit() {
     SoundSave(soundI);
     QaulitySave(quality);
     ControlSave(control);
+    // A choice is on disk at once: a crash or a killed window must not bring the old one back.
+    tv::PlayerPrefs::save();
     defaultSetting();
     // The player's confirmed choice: a killed app (the usual end on a phone) must keep it.
     tv::PlayerPrefs::save();

@@ -133,6 +133,14 @@ TEST(AdOverlayWindow, AnInterstitialCoversTheWindowAndAClickOnItsCloseButtonEnds
         EXPECT_TRUE(near(covered->at({640, 360}), {0.96f, 0.69f, 0.12f})) << "the sponsor panel sits in the middle";
         const glm::vec2 close = ui.windowPointOf(*net.overlay()->closeButton());
         EXPECT_TRUE(near(covered->at(close + glm::vec2(-30, -30)), {0.92f, 0.92f, 0.92f}, 0.1f)) << "the close button";
+        // Played to its end: the progress bar runs full along the bottom edge.
+        for (float x : {4.0f, 640.0f, 1276.0f})
+            EXPECT_TRUE(near(covered->at({x, 716}), {0.96f, 0.69f, 0.12f})) << "progress bar at x " << x;
+        // "Advertisement" in white, in the top-left corner (40, 30 canvas units in: 27, 20 here).
+        int white = 0;
+        for (int y = 20; y < 60; ++y)
+            for (int x = 27; x < 200; ++x) white += near(covered->at({float(x), float(y)}), glm::vec3(1), 0.1f);
+        EXPECT_GT(white, 200) << "the label in the top-left corner";
         EXPECT_TRUE(rt.get<tv::AudioSystem>()->paused());
 
         // The game's Pause button lies under the close button: the ad takes the click.

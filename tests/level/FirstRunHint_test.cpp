@@ -1,5 +1,6 @@
 // The first-run hint of the shipped gameplay scene: on the very first run it shows (picture
-// and text) until the machine reaches its first target; on later runs none of it shows.
+// and text) until the machine reaches its first target or the player opens a working set of
+// controls; on later runs none of it shows.
 #include "level/FirstRunHint.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,15 @@ TEST(FirstRunHint, TheFirstRunShowsItUntilTheMachineReachesItsFirstTarget) {
     bot.runUntil([] { return false; }, 0.2f);
     EXPECT_FALSE(g.shows(kHint));
     EXPECT_FALSE(g.shows(kHintText));
+}
+
+TEST(FirstRunHint, OpeningDigFromAfarEndsItToo) {
+    Gameplay g(false);
+    g.s.runSeconds(3);
+    ASSERT_TRUE(g.shows(kHintText));
+    ASSERT_TRUE(tv::UiSystem::of(g.s.rt())->tap(g.s.object("Canvas/HUD/GamePlay/Controls/Tabs/Dig")));
+    g.s.runSeconds(0.5);
+    EXPECT_FALSE(g.shows(kHint)) << "the player has found the work; the readout takes its place";
 }
 
 }  // namespace

@@ -99,10 +99,16 @@ TEST(FirstRunTutorial, AScriptedFirstRunOfLevelOneIsLedToItsFirstDumpAndThenItIs
     bot.runUntil([] { return false; }, 1.2f);
     EXPECT_NEAR(r.bar(), 1 / 3.0f, 1e-3);
     EXPECT_EQ(r.tutorial().step(), Step::Done);
-    EXPECT_NE(r.prompt().find("dumped"), std::string::npos);
+    // A word of praise, then what is left: two more loads and the bar that counts them.
+    EXPECT_NE(r.prompt().find("Well done"), std::string::npos) << r.prompt();
+    EXPECT_NE(r.prompt().find("Two more loads"), std::string::npos) << r.prompt();
+    EXPECT_NE(r.prompt().find("bar"), std::string::npos) << r.prompt();
+    EXPECT_TRUE(r.shows());
+    g.s.runSeconds(5);
+    EXPECT_TRUE(r.shows()) << "stays long enough to be read after the dump's own cue";
 
     // The last word stays a moment, then the tutorial is done for good.
-    g.s.runSeconds(r.tutorial().doneSeconds + 0.5);
+    g.s.runSeconds(r.tutorial().doneSeconds - 5 + 0.5);
     EXPECT_FALSE(r.shows());
     EXPECT_FALSE(r.tutorial().running());
     EXPECT_EQ(tv::PlayerPrefs::getInt(FirstRunTutorial::kDoneKey, 0), 1);

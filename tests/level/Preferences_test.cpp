@@ -95,4 +95,12 @@ TEST_F(PreferencesTest, KeysOfOtherPartsDeletedDirectlyComeBackOnTheNextSetter) 
     EXPECT_EQ(store->getInt("level"), 3);
 }
 
+TEST(PreferencesWithoutAStore, HoldsTheDefaultsAndKeepsNothing) {
+    tv::PlayerPrefs::setStore(nullptr);
+    Preferences& p = Preferences::Instance();
+    p.Level(7);
+    EXPECT_EQ(p.Level(), 7) << "a change holds while the caller works with it";
+    EXPECT_EQ(Preferences::Instance().Level(), 1) << "and nothing keeps it";
+}
+
 }  // namespace

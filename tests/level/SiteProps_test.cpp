@@ -1,6 +1,7 @@
-// The shipped site props at each quality level: the small dressing (cones, barriers, pallets,
-// fence panels) is left out at low quality, so low stays cheap; the large props (cabin, truck,
-// lamp, spoil heaps) are drawn at every level.
+// The shipped site props at each quality level: what guides or fences the machine (cones,
+// barriers, fences) and the large props (cabin, truck, lamp, spoil heaps) are drawn at every
+// level, so dropping to low never takes a lane's edge away; only loose dressing (pallets) is
+// left out at low quality, so low stays cheap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,9 +56,9 @@ struct SiteProps : ::testing::Test {
     }
 };
 
-TEST_F(SiteProps, SmallDressingIsLeftOutAtLowQualityOnly) {
-    const std::vector<std::string> small = {"Cone", "Barrier", "Pallet", "Fence"};
-    const std::vector<std::string> large = {"Cabin", "Truck", "Lamp", "Spoil"};
+TEST_F(SiteProps, GuidesStayAtEveryQualityAndOnlyDressingGoesAtLow) {
+    const std::vector<std::string> small = {"Pallet"};
+    const std::vector<std::string> large = {"Cone", "Barrier", "Fence", "Cabin", "Truck", "Lamp", "Spoil"};
     for (int level : {tv::kQualityLow, tv::kQualityMedium, tv::kQualityHigh}) {
         rs->setQuality(level);
         const tv::RenderFrame& f = rs->buildFrame();

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "level/ControlSetChooser.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/ui/TabGroup.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
@@ -72,13 +73,28 @@ TEST(TabSwitch, LevelOneKeepsThePedalsWhileHeldAndSwitchesOnceStoppedAtTheJob) {
     EXPECT_EQ(tabs.selected, kDig);
 }
 
-TEST(TabSwitch, LevelEightsSpawnNearItsTargetOpensOnDrive) {
-    ewtest::GameplayLevel level(8);
-    tvtest::HeadlessScene& s = level.s;
-    ASSERT_LE(groundDistance(s, "Machine", "Levels/Level08/Target"),
-              s.get<ControlSetChooser>("ControlSets").arrivalRadius + 0.01f);
-    s.runFrames(30 * 5, kDt);
-    EXPECT_EQ(s.get<tv::TabGroup>(kControls).selected, kDrive);
+// Level 8's spawn lies on the edge of its target's radius, and a machine saved where the
+// player left it (the main menu keeps the spot) can open well inside it: neither is an arrival.
+TEST(TabSwitch, AStartNearTheTargetOpensOnDrive) {
+    const struct {
+        int level;
+        float share;  // of the way from the spawn to the target where the level opens
+    } starts[] = {{8, 0}, {8, 0.5f}, {1, 0.7f}};
+    for (const auto& start : starts) {
+        const glm::vec3 spawn = ewtest::spawnOf(start.level), target = ewtest::levelPointOf(start.level, "Target");
+        glm::vec3 at = glm::mix(spawn, target, start.share);
+        at.y = spawn.y;
+        ewtest::GameplayLevel level(start.level, [&](tv::PrefsStore& p) {
+            p.setFloat("px", at.x);
+            p.setFloat("pz", at.z);
+        });
+        tvtest::HeadlessScene& s = level.s;
+        const std::string name = "Levels/" + ewtest::levelName(start.level) + "/Target";
+        const float radius = s.get<ControlSetChooser>("ControlSets").arrivalRadius;
+        ASSERT_LE(groundDistance(s, "Machine", name), start.share > 0 ? radius - 1 : radius + 0.01f) << start.level;
+        s.runFrames(30 * 5, kDt);
+        EXPECT_EQ(s.get<tv::TabGroup>(kControls).selected, kDrive) << "level " << start.level << " at " << start.share;
+    }
 }
 
 }  // namespace

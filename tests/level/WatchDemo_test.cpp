@@ -271,20 +271,23 @@ TEST(WatchDemo, WithSoundOffTheDemoAndItsReturnAreSilent) {
     };
     w.start("Gameplay");
     w.s().runSeconds(2.5);
-    // What the audio step of a frame plays: a scene that came in at the end of the frame
-    // has not reached it yet (its settings apply as it starts, before the next audio step).
+    // After every frame, the frames that load a scene too: what the mixer plays now, as a
+    // sound card's own thread would let it out while the frame goes on.
     std::string heard;
-    auto step = [&](float dt) {
-        const auto loads = w.rt().scenes().loadCount();
-        w.s().frame(dt);
-        if (!heard.empty() || w.rt().scenes().loadCount() != loads) return;
+    auto listen = [&] {
         tv::AudioSystem* audio = w.rt().get<tv::AudioSystem>();
-        if (audio && audio->paused()) return;
+        if (!heard.empty() || !audio || !audio->engine() || audio->engine()->audibleSources() == 0) return;
+        heard = w.activeScene() + ":";
         for (tv::AudioSource* a : w.rt().scene().findObjectsOfType<tv::AudioSource>())
-            if (a->isPlaying() && !a->mute && a->volume > 0) heard = w.activeScene() + ": " + a->object().path();
+            if (a->isPlaying()) heard += " " + a->object().path();
+    };
+    auto step = [&](float dt) {
+        w.s().frame(dt);
+        listen();
     };
     DemoPlayback* demo = pressWatch(w);
     ASSERT_NE(demo, nullptr);
+    listen();  // the frame that loaded the demo's scene
     for (int i = 0; i < 120; ++i) step(demo->frameTime().value_or(1.0f / 60));
     for (const char* key : {"Sound", "Quality", "Control"}) EXPECT_EQ(tv::PlayerPrefs::getInt(key, -1), 0) << key;
     EXPECT_EQ(heard, "") << "heard in the demo";

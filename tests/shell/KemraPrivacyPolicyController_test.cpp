@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/prefs/PrefsStore.h"
+#include "shell/KemraPrivacyPolicyController.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/ServiceConfig.h"
 #include "support/ShellWorld.h"
@@ -50,6 +51,16 @@ INSTANTIATE_TEST_SUITE_P(Stored, ConsentOnLaterStarts,
                          ::testing::Values(StoredAgreement{"absent", -1, false}, StoredAgreement{"zero", 0, false},
                                            StoredAgreement{"one", 1, true}, StoredAgreement{"two", 2, false}),
                          [](const auto& info) { return std::string(info.param.tag); });
+
+// On disk the moment the player agrees, whatever else the frame saves: a run that ends hard
+// right after must not ask again.
+TEST(KemraPrivacyPolicyController, TheAgreementIsOnDiskAtOnce) {
+    ShellWorld w("consent-disk");
+    w.start();
+    w.s().runSeconds(1);
+    w.s().get<KemraPrivacyPolicyController>(kNotice).OnClickContinueButton();
+    EXPECT_EQ(w.onDisk("PolicyAgreed"), 1);
+}
 
 TEST(KemraPrivacyPolicyController, AgreeingOnceSkipsTheNoticeOnTheNextStart) {
     ShellWorld w("consent-again");

@@ -8,6 +8,7 @@
 #include "machine/CarControllerEX.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
 #include "shell/FullscreenSetting.h"
@@ -160,12 +161,17 @@ TEST(SettingsScreen, ThePausePanelAndTheInPlayToggleStoreTheirChoicesForTheNextL
     ASSERT_TRUE(r.tap(kPlayPanel + "Quality/High"));
     EXPECT_EQ(r.stored("Sound"), 0);
     EXPECT_EQ(r.stored("Quality"), 5);
-    for (const char* source : {"Machine/Engine", "Machine/Backhoe", "Machine/Loader", "Machine/Cab", "GameManager/AC",
-                               "GameManager/WallBreak", "Levels/Level08/Job/Breaker/Tip"})
-        EXPECT_TRUE(r.muted(source)) << source;
+    // Every sound of the level, the load cue and inactive levels' sources too.
+    for (tv::AudioSource* source : r.w.rt().scene().findObjectsOfType<tv::AudioSource>(true))
+        EXPECT_TRUE(source->mute) << source->object().path();
     EXPECT_EQ(r.quality(), 5);
     EXPECT_TRUE(r.w.active("Site/Sun"));
     EXPECT_FALSE(r.w.active("Settings/SunNoShadow"));
+    ASSERT_TRUE(r.tap(kPlayPanel + "Screen/Fullscreen"));
+    // On disk at once: a run killed now (no quit, no last flush) keeps every choice.
+    for (const auto& [key, value] : {std::pair{"Sound", 0}, {"Quality", 5}, {"QualityChosen", 1}, {"Control", 0},
+                                     {FullscreenSetting::kKey, 1}})
+        EXPECT_EQ(r.w.onDisk(key), value) << key;
     ASSERT_TRUE(r.tap(kPlayPanel + "Back"));
     EXPECT_TRUE(r.w.active("Overlay/Pause"));
     EXPECT_FALSE(r.w.active("Overlay/Settings"));

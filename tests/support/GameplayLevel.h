@@ -28,9 +28,9 @@ inline nlohmann::json readJson(const std::string& fromRepo) {
     return nlohmann::json::parse(in);
 }
 
-// The level's Spawn in world space: the root's place in the scene plus Spawn's local place
-// (level roots are not turned).
-inline glm::vec3 spawnOf(int level) {
+// A child of the level's root (its Spawn, its Target) in world space: the root's place in the
+// scene plus the child's local place (level roots are not turned).
+inline glm::vec3 levelPointOf(int level, const std::string& child) {
     glm::vec3 root{0}, local{0};
     const nlohmann::json scene = readJson("content/scenes/Gameplay.json");
     for (auto& o : scene["objects"]) {
@@ -45,12 +45,14 @@ inline glm::vec3 spawnOf(int level) {
     std::snprintf(prefab, sizeof prefab, "content/prefabs/level%02d.json", level);
     const nlohmann::json levelRoot = readJson(prefab);
     for (auto& c : levelRoot["children"])
-        if (c["name"] == "Spawn") {
+        if (c["name"] == child) {
             auto p = c["transform"]["position"];
             local = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
         }
     return root + local;
 }
+
+inline glm::vec3 spawnOf(int level) { return levelPointOf(level, "Spawn"); }
 
 struct GameplayLevel {
     std::unique_ptr<tvtest::HeadlessScene> world = std::make_unique<tvtest::HeadlessScene>();

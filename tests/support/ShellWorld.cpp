@@ -59,6 +59,11 @@ void ShellWorld::start(const std::string& sceneName) {
     if (auto l = r.scenes().loadSceneNow(first); !l) throw std::runtime_error(l.error().text());
 }
 
+int ShellWorld::onDisk(const std::string& key) const {
+    auto file = tv::PrefsStore::open(dir_ + "/prefs.db");
+    return file ? file->getInt(key, -1) : -1;
+}
+
 void ShellWorld::restart(const std::string& sceneName) {
     end();
     start(sceneName);

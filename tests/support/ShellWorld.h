@@ -49,6 +49,9 @@ public:
 
     std::string activeScene();
     bool active(const std::string& path);
+    // An int as the data folder holds it now, read by a second store: what a run killed at
+    // this moment (no quit, no last flush) would find at its next start. -1 when absent.
+    int onDisk(const std::string& key) const;
     // Through the UI's click path; false when the element is not on screen.
     bool tap(const std::string& path);
     // Frames of 1/60 s until `name` is the active scene; false after `seconds` of game time.

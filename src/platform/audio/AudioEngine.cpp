@@ -182,14 +182,18 @@ void AudioEngine::applyVoice(AudioVoiceState& v, const VoiceSettings& s) {
     for (auto& shot : v.shots) applySource(shot.source, s, shot.volumeScale, false);
 }
 
-// While paused a started source waits, rewound, for the resume.
+// A started source waits, rewound: for the resume while paused, else for the next advance().
 void AudioEngine::start(unsigned source) {
-    if (paused_) {
-        alSourceRewind(source);
-        hold(source);
-    } else {
-        alSourcePlay(source);
-    }
+    alSourceRewind(source);
+    if (paused_) hold(source);
+    else if (std::find(pending_.begin(), pending_.end(), source) == pending_.end()) pending_.push_back(source);
+}
+
+void AudioEngine::startPending() {
+    if (pending_.empty()) return;
+    // One call, so sounds started in the same frame begin at the same sample.
+    alSourcePlayv(static_cast<ALsizei>(pending_.size()), pending_.data());
+    pending_.clear();
 }
 
 void AudioEngine::playVoice(AudioVoiceState& v) {
@@ -255,8 +259,26 @@ bool AudioEngine::sounding(unsigned source) const {
     ALint state = AL_STOPPED;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING) return true;
+    if (state == AL_INITIAL && std::find(pending_.begin(), pending_.end(), source) != pending_.end()) return true;
     if (!paused_ || (state != AL_PAUSED && state != AL_INITIAL)) return false;
     return std::find(held_.begin(), held_.end(), source) != held_.end();
+}
+
+size_t AudioEngine::audibleSources() const {
+    bind();
+    size_t n = 0;
+    auto count = [&](unsigned s) {
+        ALint state = AL_STOPPED;
+        ALfloat gain = 0;
+        alGetSourcei(s, AL_SOURCE_STATE, &state);
+        alGetSourcef(s, AL_GAIN, &gain);
+        if (state == AL_PLAYING && gain > 0) ++n;
+    };
+    for (auto& v : voices_) {
+        if (v->source) count(v->source);
+        for (auto& shot : v->shots) count(shot.source);
+    }
+    return n;
 }
 
 bool AudioEngine::voicePlaying(const AudioVoiceState& v) const {
@@ -271,7 +293,10 @@ void AudioEngine::hold(unsigned source) {
     if (std::find(held_.begin(), held_.end(), source) == held_.end()) held_.push_back(source);
 }
 
-void AudioEngine::unhold(unsigned source) { std::erase(held_, source); }
+void AudioEngine::unhold(unsigned source) {
+    std::erase(held_, source);
+    std::erase(pending_, source);
+}
 
 void AudioEngine::setPaused(bool paused) {
     if (paused == paused_) return;
@@ -290,6 +315,9 @@ void AudioEngine::setPaused(bool paused) {
         // One call, so the device's mixer sees every source stop at the same sample.
         if (!playing.empty()) alSourcePausev(static_cast<ALsizei>(playing.size()), playing.data());
         held_ = std::move(playing);
+        // Started this frame and not yet mixed: they wait for the resume too.
+        held_.insert(held_.end(), pending_.begin(), pending_.end());
+        pending_.clear();
     } else {
         std::vector<ALuint> resume;
         for (ALuint s : held_) {
@@ -315,6 +343,7 @@ void AudioEngine::setListener(const glm::vec3& position, const glm::quat& rotati
 
 void AudioEngine::advance(double dt) {
     bind();
+    startPending();
     if (loopback_ && renderSamples_) {
         output_.clear();
         if (std::isfinite(dt) && dt > 0) {

@@ -8,6 +8,11 @@
 // run the same on any machine, without a sound card. Loopback output is kept for one call
 // (lastOutput) so tests can measure it; it goes nowhere else.
 //
+// A voice or one-shot started between two advance() calls reaches the mixer at the next
+// advance(), with whatever volume and mute it holds by then: the device's own thread never
+// plays a sound before the frame that started it has set it up (a scene's sounds start as it
+// loads, and the player's sound-off setting mutes them only as the scene starts).
+//
 // Does not know scenes or components (audio/AudioSystem joins those), does not stream,
 // no effects or Doppler. World positions are game axes (+Z forward, left-handed); the
 // conversion to OpenAL's right-handed axes happens here. Main thread only.
@@ -64,14 +69,16 @@ public:
     void setPaused(bool paused);
     bool paused() const { return paused_; }
 
-    // Advances by dt seconds: the loopback mixes them now; both outputs recycle finished
-    // one-shot sources.
+    // Advances by dt seconds: sounds started since the last call begin, the loopback mixes
+    // the seconds now; both outputs recycle finished one-shot sources.
     void advance(double dt);
     // Loopback: what the last advance() mixed, interleaved stereo floats. Empty for Device.
     const std::vector<float>& lastOutput() const { return output_; }
     uint64_t framesRendered() const { return framesRendered_; }
 
     size_t voiceCount() const { return voices_.size(); }
+    // Sources the mixer is playing at a gain above 0 right now: what a sound card would let out.
+    size_t audibleSources() const;
     size_t oneShotSourcesInUse() const;
 
     static constexpr int kMaxOneShotSources = 48;  // a pool shared by all voices
@@ -105,6 +112,7 @@ private:
     bool sounding(unsigned source) const;
     void hold(unsigned source);
     void unhold(unsigned source);
+    void startPending();
     void recycleShots();
 
     ALCdevice* device_;
@@ -122,6 +130,7 @@ private:
     std::vector<unsigned> freeShots_;  // pooled one-shot sources not in use
     int shotSources_ = 0;              // pooled sources made so far
     std::vector<unsigned> held_;       // sources the global pause will resume
+    std::vector<unsigned> pending_;    // started since the last advance(), rewound, not yet mixed
     bool warnedShotPool_ = false;
 };
 

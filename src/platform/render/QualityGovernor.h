@@ -13,6 +13,9 @@ struct QualityGovernorDesc {
     float budgetMs = 20.0f;      // a frame slower than this is over budget
     float percentile = 0.95f;    // of the window's frames
     float windowSeconds = 3.0f;  // judged once this much frame time has passed
+    // Frame time not counted after a restart: the first frames after a load, an ad, a pause
+    // or a new level upload and compile what they meet first, and say nothing of the rest.
+    float settleSeconds = 0.5f;
 };
 
 class QualityGovernor {
@@ -21,13 +24,17 @@ public:
 
     // One frame of `frameMs` at quality `level`; the level to step down to, if it is time.
     std::optional<int> addFrame(float frameMs, int level);
-    // Forget the frames so far (a new level was chosen, or the game was away).
+    // Forget the frames so far (a new level was chosen, or the game was away); the next
+    // settleSeconds are not counted.
     void restart();
 
 private:
+    void clearWindow();
+
     QualityGovernorDesc desc_;
     std::vector<float> frames_;
     float windowMs_ = 0;
+    float settleLeftMs_ = desc_.settleSeconds * 1000.0f;
 };
 
 }  // namespace tv

@@ -125,6 +125,29 @@ TEST_F(AudioEngineTest, GlobalPauseHoldsOneShotsAndLateStartsUntilResume) {
     EXPECT_NEAR(secondsUntilEnd(late), 0.5, kFrame + 1e-6);
 }
 
+// A scene's sources start while it loads and its sound setting mutes them only as it starts,
+// later in the frame: a sound card's mixer thread must not have the start before that.
+TEST_F(AudioEngineTest, AStartReachesTheMixerOnlyAtTheFramesAdvanceWithTheSettingsOfThen) {
+    for (const bool oneShot : {false, true}) {
+        AudioVoice v = voice({.loop = true});
+        if (oneShot) v.playOneShot(tone, 1.0f);
+        else v.play();
+        EXPECT_TRUE(v.isPlaying());
+        EXPECT_EQ(engine->audibleSources(), 0u) << "mixed before the frame set it up; one-shot " << oneShot;
+        v.apply({.loop = true, .mute = true});
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(frameEnergy(), 0.0) << "frame " << i << "; one-shot " << oneShot;
+            EXPECT_TRUE(v.isPlaying());
+        }
+        EXPECT_EQ(engine->audibleSources(), 0u);
+        v.apply({.loop = true});
+        frameEnergy();  // the gain fades in over a few samples
+        EXPECT_GT(frameEnergy(), 0.1);
+        EXPECT_EQ(engine->audibleSources(), 1u);
+        v.stop();
+    }
+}
+
 TEST_F(AudioEngineTest, StopDuringPauseIsNotUndoneByResume) {
     AudioVoice v = voice({.loop = true});
     v.play();

@@ -12,6 +12,7 @@ struct ShapeCase {
     const char* name;
     glm::vec3 min, max;
     float volume;  // 0 for open shapes
+    bool flat;     // every face flat: each corner's normal is its face's
 };
 
 float signedVolume(const tv::MeshData& m) {
@@ -47,6 +48,15 @@ TEST_P(BuiltinMeshTest, HasItsSizeAndFacesOutward) {
         glm::vec3 n = glm::cross(b.position - a.position, d.position - a.position);
         ASSERT_GT(glm::length(n), 0) << c.name << " triangle " << i / 3 << " has no area";
         EXPECT_GT(glm::dot(n, a.normal + b.normal + d.normal), 0) << c.name << " triangle " << i / 3;
+        if (c.flat)
+            for (const auto* v : {&a, &b, &d})
+                EXPECT_LT(glm::distance(v->normal, glm::normalize(n)), 1e-4f) << c.name << " triangle " << i / 3 << " is lit tilted";
+        // A texture lies on it whole and unsmeared: coordinates inside the picture, and no
+        // triangle squeezed to a line of it.
+        for (const auto* v : {&a, &b, &d})
+            EXPECT_TRUE(v->uv.x >= 0 && v->uv.x <= 1 && v->uv.y >= 0 && v->uv.y <= 1) << c.name << " triangle " << i / 3;
+        const glm::vec2 du = b.uv - a.uv, dv = d.uv - a.uv;
+        EXPECT_GT(std::abs(du.x * dv.y - du.y * dv.x), 1e-6f) << c.name << " triangle " << i / 3 << " smears its texture";
         if (c.volume > 0) {
             glm::vec3 mid = (a.position + b.position + d.position) / 3.0f;
             EXPECT_GT(glm::dot(n, mid - centre), 0) << c.name << " triangle " << i / 3 << " faces inward";
@@ -60,13 +70,13 @@ TEST_P(BuiltinMeshTest, HasItsSizeAndFacesOutward) {
 constexpr float kPi = 3.14159265f;
 INSTANTIATE_TEST_SUITE_P(
     Shapes, BuiltinMeshTest,
-    ::testing::Values(ShapeCase{"box", glm::vec3(-0.5f), glm::vec3(0.5f), 1.0f},
-                      ShapeCase{"sphere", glm::vec3(-0.5f), glm::vec3(0.5f), kPi / 6},
-                      ShapeCase{"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, kPi * 0.25f * 2},
-                      ShapeCase{"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, kPi * 0.25f + kPi / 6},
-                      ShapeCase{"cone", glm::vec3(-0.5f), glm::vec3(0.5f), kPi * 0.25f / 3},
-                      ShapeCase{"wedge", glm::vec3(-0.5f), glm::vec3(0.5f), 0.5f},
-                      ShapeCase{"plane", {-5, 0, -5}, {5, 0, 5}, 0}),
+    ::testing::Values(ShapeCase{"box", glm::vec3(-0.5f), glm::vec3(0.5f), 1.0f, true},
+                      ShapeCase{"sphere", glm::vec3(-0.5f), glm::vec3(0.5f), kPi / 6, false},
+                      ShapeCase{"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, kPi * 0.25f * 2, false},
+                      ShapeCase{"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, kPi * 0.25f + kPi / 6, false},
+                      ShapeCase{"cone", glm::vec3(-0.5f), glm::vec3(0.5f), kPi * 0.25f / 3, false},
+                      ShapeCase{"wedge", glm::vec3(-0.5f), glm::vec3(0.5f), 0.5f, true},
+                      ShapeCase{"plane", {-5, 0, -5}, {5, 0, 5}, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuiltinMeshNames, UnknownNameIsNotAMesh) {

@@ -39,7 +39,7 @@ TEST(QualityGovernor, StepsDownOneLevelOnlyWhenFramesStaySlow) {
 }
 
 TEST(QualityGovernor, JudgesAWindowOfSecondsNotASingleFrame) {
-    tv::QualityGovernor g;
+    tv::QualityGovernor g({.settleSeconds = 0});
     // Slow for just under the 3 s window: no answer yet; the next slow frame decides.
     for (int i = 0; i < 99; ++i) ASSERT_EQ(g.addFrame(30, tv::kQualityHigh), std::nullopt) << i;
     EXPECT_EQ(g.addFrame(30, tv::kQualityHigh), tv::kQualityMedium);
@@ -54,10 +54,29 @@ TEST(QualityGovernor, AFewSlowFramesInAFastWindowDoNotCount) {
 }
 
 TEST(QualityGovernor, RestartForgetsTheFramesSoFar) {
-    tv::QualityGovernor g;
+    tv::QualityGovernor g({.settleSeconds = 0});
     for (int i = 0; i < 99; ++i) g.addFrame(30, tv::kQualityHigh);
     g.restart();
     EXPECT_EQ(g.addFrame(30, tv::kQualityHigh), std::nullopt);
+}
+
+TEST(QualityGovernor, TheFirstMomentAfterABreakIsNotJudged) {
+    // A start after a load or an ad: ten frames of 45 ms while textures and shaders come in,
+    // then smooth play. Counted, the hitches alone are more than 5 % of the window.
+    for (const bool afterRestart : {false, true}) {
+        tv::QualityGovernor g;
+        if (afterRestart) {
+            for (int i = 0; i < 200; ++i) g.addFrame(16, tv::kQualityHigh);
+            g.restart();
+        }
+        std::optional<int> answer;
+        for (int i = 0; i < 10; ++i) answer = answer ? answer : g.addFrame(45, tv::kQualityHigh);
+        for (int i = 0; i < 400 && !answer; ++i) answer = g.addFrame(16, tv::kQualityHigh);
+        EXPECT_EQ(answer, std::nullopt) << (afterRestart ? "after a restart" : "at the first frames");
+        // The settling is only after a break: slow play after it is still judged.
+        for (int i = 0; i < 200 && !answer; ++i) answer = g.addFrame(30, tv::kQualityHigh);
+        EXPECT_EQ(answer, tv::kQualityMedium);
+    }
 }
 
 }  // namespace

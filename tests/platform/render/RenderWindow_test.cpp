@@ -20,6 +20,7 @@
 #endif
 
 #include "support/HeadlessScene.h"
+#include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -262,7 +263,7 @@ TEST(WindowedQuality, SlowFramesStepTheQualityDownByItself) {
     tv::RenderSystem& srs = slow.install(std::move(*made));
     std::vector<int> steps;
     srs.onQualityStepDown([&](int level) { steps.push_back(level); });
-    for (int i = 0; i < 110; ++i) slow.frame(1.0f / 60.0f);
+    for (int i = 0; i < 130; ++i) slow.frame(1.0f / 60.0f);  // half a second settles, then a 3 s window
     EXPECT_EQ(srs.quality(), tv::kQualityMedium);
     EXPECT_EQ(steps, std::vector<int>{tv::kQualityMedium});
     srs.setQuality(tv::kQualityHigh);  // the player asks for high again
@@ -314,8 +315,15 @@ TEST_F(WindowedRender, OverlayDrawsOnTopInWindowPixelsFromTheTopLeft) {
 }
 
 // stb's own file writer says it wrote a screenshot onto a full disk; every byte is checked.
+// Before the first frame (a window closed at once) there is nothing to save either.
 TEST_F(WindowedRender, AScreenshotOntoAFullDiskIsAnError) {
     load(kLitScene);
+    tvtest::TempDir dir{"early"};
+    const std::string early = dir.path + "/shot.png";
+    auto none = rs->screenshot(early);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().text(), "screenshot: no frame has been drawn yet");
+    EXPECT_FALSE(std::filesystem::exists(early));
     rt->frame(1.0f / 60.0f);
     auto r = rs->screenshot("/dev/full");
     ASSERT_FALSE(r);

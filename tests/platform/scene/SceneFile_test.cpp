@@ -203,7 +203,8 @@ TEST_F(SceneFileTest, PrefabInstancesResolveTheirOwnPathsAndTakeOverrides) {
         {"name": "Dump", "id": "dump", "components": [{"type": "Spot"}]}]})";
     s.loadJson(R"({"objects": [
         {"prefab": "test_spot_pair", "name": "Left", "transform": {"position": [-5, 0, 0]}},
-        {"prefab": "test_spot_pair", "name": "Right", "overrides": {"Spot": {"components": {"Spot": {"digTime": 9}}}}}]})");
+        {"prefab": "test_spot_pair", "name": "Right", "overrides": {"Spot": {"components": {"Spot": {"digTime": 9}}},
+                                                                     "Dump": {"active": false}}}]})");
     std::remove((dir + "/test_spot_pair.json").c_str());
     auto& left = s.get<Spot>("Left/Spot");
     auto& right = s.get<Spot>("Right/Spot");
@@ -212,6 +213,8 @@ TEST_F(SceneFileTest, PrefabInstancesResolveTheirOwnPathsAndTakeOverrides) {
     EXPECT_FLOAT_EQ(left.digTime, 5);
     EXPECT_FLOAT_EQ(right.digTime, 9);
     EXPECT_FLOAT_EQ(s.object("Left/Spot").transform().position().x, -5);
+    EXPECT_FALSE(s.object("Right/Dump").activeSelf()) << "switched off in this instance only";
+    EXPECT_TRUE(s.object("Left/Dump").activeSelf());
 }
 
 TEST_F(SceneFileTest, BackgroundLoadReportsProgressAndHoldsActivation) {

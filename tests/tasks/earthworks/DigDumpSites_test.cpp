@@ -301,6 +301,13 @@ TEST_F(SiteSequences, AMissingReferenceEndsItsStepAndTheRestOfTheSequence) {
     EXPECT_TRUE(ewtest::frozen(t, kMachine));
     EXPECT_TRUE(t.object("Site/Heap0/Dust").activeSelf()) << "the end step never ran";
     EXPECT_NEAR(t.object("Site/Heap0/Pile/M4").transform().localScale().y, 0.36f, 1e-4) << "children 0-4 grew";
+
+    // A dig without its machine: the first step, freezing it, cannot be done and ends it.
+    HeadlessScene& u = open(1, [](nlohmann::json& scene) { ewtest::node(scene, kBucket)["components"][0].erase("vehcile"); });
+    ewtest::bringPartTo(u, kMachine, kBucket, at(u, "Site/Spot0"));
+    u.runSeconds(6, kFrame);
+    EXPECT_EQ(tv::Log::count("dighole: step 0 ends early"), 1u);
+    EXPECT_FALSE(ewtest::frozen(u, kMachine));
 }
 
 TEST_F(SiteSequences, DigholeFreesTheMachineBeforeTheElbowIsHome) {

@@ -37,6 +37,14 @@ TEST(MissionUI, OpensOnThePressAndClosesByItselfAfterFiveSeconds) {
     EXPECT_FALSE(b.ui().active);
 }
 
+TEST(MissionUI, WithoutItsPanelThePressDoesNothing) {
+    Briefing b;
+    b.ui().panelMission = nullptr;  // a site whose briefing lost its panel
+    b.press();
+    b.w.run(0.2);
+    EXPECT_FALSE(b.ui().active);
+}
+
 TEST(MissionUI, ASecondPressBeforeFiveSecondsSlidesItOutAtOnce) {
     Briefing b;
     b.press();
