@@ -99,8 +99,8 @@ std::string SoilJob::barText(const Progress& p) const {
         std::snprintf(buf, sizeof buf, "%s, flat at %+.2f m: %.0f / %.0f m\xC2\xB2 level", title.c_str(),
                       static_cast<double>(level), p.done, p.needed);
     else
-        std::snprintf(buf, sizeof buf, "%s %.1f m deep, %.2f m wide: %.1f / %.1f m\xC2\xB3 dug", title.c_str(),
-                      static_cast<double>(depth), static_cast<double>(width), p.done, p.needed);
+        std::snprintf(buf, sizeof buf, "%s %.1f m deep: %.1f / %.1f m\xC2\xB3 dug", title.c_str(),
+                      static_cast<double>(depth), p.done, p.needed);
     return buf;
 }
 
