@@ -1,6 +1,7 @@
-// ui/ScreenNotice.h — a one-line message for the player: a small strip at the foot of the
-// screen, above every canvas but an ad's, kept across scene loads and gone after kSeconds of
-// real time. Installed once at set-up; anything may show() a message at any time (a newer one
+// ui/ScreenNotice.h — a one-line message for the player: a small strip as wide as its words,
+// low on the screen but clear of everything else the UI draws there (it rises past the
+// buttons, bars and hints at the foot), above every canvas but an ad's, kept across scene
+// loads and gone after kSeconds of real time. Installed once at set-up; anything may show() a message at any time (a newer one
 // replaces the one on screen). What to say and why stays with the caller, which logs it too.
 #pragma once
 #include <string>
@@ -19,6 +20,8 @@ public:
     static constexpr float kSeconds = 8.0f;
     static constexpr int kSortOrder = 29000;  // below the ad overlay
     static constexpr const char* kObjectName = "PlayerNotice";
+    static constexpr float kFootY = 120;       // canvas units: the strip's lowest place
+    static constexpr float kMaxWidth = 1500;   // canvas units; longer words wrap
 
     explicit ScreenNotice(Runtime& runtime) : runtime_(runtime) {}
     static ScreenNotice& install(Runtime& runtime);
@@ -29,6 +32,8 @@ public:
     void preRender(float unscaledDt) override;
 
 private:
+    // Raises the strip from the foot to the first height where it covers nothing drawn.
+    void place();
     Runtime& runtime_;
     Ref<SceneObject> root_;
     float shown_ = 0;  // real seconds

@@ -108,6 +108,10 @@ public:
     UiPanel* topPanel();
     // Whether an open panel holds the game (the play keys then reach nothing).
     bool modalOpen() const;
+    // Screen boxes of every element the last layout draws something for (a picture or colour
+    // that shows, words), but those of the canvas `except`: no marker is drawn over them, and
+    // the player notice keeps off them.
+    std::vector<ScreenRect> drawnBoxes(const Canvas* except = nullptr) const;
     // Where an element came in the last layout's draw order (later is on top), from 1; 0 when
     // it was not laid out (hidden, or on no canvas).
     size_t drawnAt(const SceneObject& element) const;
@@ -151,9 +155,6 @@ private:
     void drawMarkers(MarkerLayer& layer);
     // Screen boxes of the controls a finger can use now, which clamped markers keep off.
     std::vector<ScreenRect> controlBoxes() const;
-    // Screen boxes of every element that draws something (a picture or colour that shows,
-    // words): no marker is drawn over them.
-    std::vector<ScreenRect> drawnBoxes() const;
     ScreenRect screenBox(const Node& n) const;
     static constexpr float kDrawnAlpha = 0.02f;  // fainter than this shows nothing
     void drawBusy();

@@ -70,9 +70,10 @@ void UiSystem::drawCanvas(size_t ci) {
     builder_.setClip(nullptr);
 }
 
-std::vector<ScreenRect> UiSystem::drawnBoxes() const {
+std::vector<ScreenRect> UiSystem::drawnBoxes(const Canvas* except) const {
     std::vector<ScreenRect> boxes;
     for (const Node& n : nodes_) {
+        if (except && n.canvas >= 0 && static_cast<size_t>(n.canvas) < sorted_.size() && sorted_[n.canvas] == except) continue;
         const bool image = n.image && n.image->color.a * n.image->tint().a > kDrawnAlpha;
         const bool text = n.text && !n.text->text.empty() && n.text->color.a > kDrawnAlpha;
         if (!image && !text) continue;
