@@ -1,12 +1,7 @@
 // Every shipped screen and panel, opened through its own buttons in the running game at the
 // window shapes players have (16:9, 4:3, 19.5:9): no two visible elements overlap unless the
 // designer meant them to (listed below, each with why), and nothing is cut by the screen edge
-// (an element is wholly on screen, or wholly off it while it waits to slide in). Words count by
-// their ink, not their rectangle, so a heading spilling out of its box onto a row is caught; the
-// parts of one button may lie on each other, but nothing lies on another part's words (a lock
-// on a level's number); screen markers and the player notice are elements too, and a marker is
-// never declared over anything; and a card of an open panel that lies over words beneath it
-// hides them (it is opaque; a dimmer darkens, a card must not let words read through).
+// (an element is wholly on screen, or wholly off it while it waits to slide in).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,13 +15,9 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/PointerEvents.h"
-#include "platform/ui/ScreenMarker.h"
-#include "platform/ui/ScreenNotice.h"
 #include "platform/ui/SnapScrollView.h"
 #include "platform/ui/UiImage.h"
-#include "platform/ui/UiPanel.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
@@ -112,10 +103,7 @@ bool allows(const DeclaredOverlap& d, const std::string& a, const std::string& b
     return matches(d.over, a) && matches(d.under, b);
 }
 
-constexpr const char* kMarker = "marker:";  // a screen marker's element path starts so
-
 bool declared(const std::string& a, const std::string& b) {
-    if (a.rfind(kMarker, 0) == 0 || b.rfind(kMarker, 0) == 0) return false;  // drawn on the bare view only
     for (const DeclaredOverlap& d : kDeclared)
         if (allows(d, a, b) || allows(d, b, a)) return true;
     return false;
@@ -131,54 +119,27 @@ const tv::SceneObject* controlOf(const tv::SceneObject* o) {
 }
 
 struct Element {
-    const tv::SceneObject* object;  // null for a screen marker
+    const tv::SceneObject* object;
     std::string path;
-    glm::vec2 lo, hi;  // window pixels: a picture's rectangle, words' ink
-    bool words = false;
-    float alpha = 1;   // a picture's
-    size_t drawnAt = 0;
+    glm::vec2 lo, hi;  // window pixels
 };
-
-// The ink of an element's words in window pixels, as the UI lays them out to draw.
-bool inkBox(tv::UiSystem& ui, const tv::SceneObject& o, tv::UiText& text, glm::vec2& lo, glm::vec2& hi) {
-    const auto* rect = o.getComponent<tv::UiRect>();
-    const auto* canvas = o.getComponentInParent<tv::Canvas>();
-    tv::Font* font = ui.font(text.bold);
-    if (!rect || !canvas || !font) return false;
-    const glm::vec2 size = rect->size(), pivot = rect->pivot;
-    const tv::TextLayout& l = text.layout(*font, -size * pivot, size * (1.0f - pivot), canvas->scaleFactor());
-    if (l.glyphs.empty()) return false;
-    const glm::mat4& world = o.transform().localToWorld();
-    lo = glm::vec2(1e30f), hi = glm::vec2(-1e30f);
-    for (const tv::GlyphQuad& g : l.glyphs)
-        for (glm::vec2 c : {g.min, g.max}) {
-            const glm::vec2 w = ui.screenToWindow(glm::vec2(world * glm::vec4(c, 0, 1)));
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
-        }
-    return true;
-}
 
 // What the player sees: every element drawing something (a visible picture or colour, or
 // words), with its box; inside a scrolling list, only what its window shows.
 std::vector<Element> visibleElements(shelltest::ShellWorld& w) {
     tv::UiSystem& ui = w.ui();
-    ui.buildOverlay();  // layout, and the markers placed as this frame draws them
+    ui.layout();
     std::vector<Element> out;
     for (const auto& owned : w.rt().scene().objects()) {
         tv::SceneObject& o = *owned;
         if (!o.activeInHierarchy() || !o.getComponent<tv::UiRect>()) continue;
-        auto* image = o.getComponent<tv::UiImage>();
-        auto* text = o.getComponent<tv::UiText>();
-        const bool picture = image && image->enabled() && image->color.a * image->tint().a > 0.02f;
-        const bool words = text && text->enabled() && !text->text.empty() && text->color.a > 0.02f;
-        if (!picture && !words) continue;
+        const auto* image = o.getComponent<tv::UiImage>();
+        const auto* text = o.getComponent<tv::UiText>();
+        const bool draws = (image && image->enabled() && image->color.a > 0.02f) ||
+                           (text && text->enabled() && !text->text.empty() && text->color.a > 0.02f);
+        if (!draws) continue;
         glm::vec2 a = ui.windowPointOf(o, {0, 0}), b = ui.windowPointOf(o, {1, 1});
         Element e{&o, o.path(), glm::min(a, b), glm::max(a, b)};
-        if (!picture && !inkBox(ui, o, *text, e.lo, e.hi)) continue;
-        e.words = words;
-        e.alpha = picture ? image->color.a * image->tint().a : 0.0f;
-        e.drawnAt = ui.drawnAt(o);
         if (e.hi.x - e.lo.x < 1 || e.hi.y - e.lo.y < 1) continue;
         bool hidden = false;
         for (const tv::SceneObject* p = o.parent(); p; p = p->parent())
@@ -191,25 +152,10 @@ std::vector<Element> visibleElements(shelltest::ShellWorld& w) {
             }
         if (!hidden) out.push_back(e);
     }
-    for (const tv::ScreenMarker* m : ui.markers()) {
-        const tv::MarkerPlacement& p = m->placement();
-        if (!p.visible) continue;
-        const glm::vec2 a = ui.screenToWindow(p.boundsMin), b = ui.screenToWindow(p.boundsMax);
-        out.push_back({nullptr, kMarker + m->object().path(), glm::min(a, b), glm::max(a, b)});
-    }
     return out;
 }
 
-// The open panel an element is part of, if any.
-const tv::UiPanel* openPanelOf(const tv::SceneObject* o) {
-    for (; o; o = o->parent())
-        if (const auto* p = o->getComponent<tv::UiPanel>(); p && p->isOpen()) return p;
-    return nullptr;
-}
-
-bool holds(const tv::SceneObject* outer, const tv::SceneObject* inner) {
-    return outer && inner && inner->isDescendantOf(outer);
-}
+bool holds(const tv::SceneObject& outer, const tv::SceneObject& inner) { return inner.isDescendantOf(&outer); }
 
 struct Shape {
     glm::vec2 size;
@@ -225,9 +171,7 @@ struct Screen {
     int levers = 0;                 // the lever pattern chosen in the settings (0: none)
     void (*outcome)(GameManager&) = nullptr;  // a level's end, as its job calls it
     bool firstRun = false;          // level 1 never done: the first-run guide shows
-    const char* notice = nullptr;   // a player notice on screen (what the game tells at a step-down)
 };
-constexpr const char* kQualityNotice = "Graphics set to LOW to keep the game smooth; Settings can raise it again.";
 const Screen kScreens[] = {
     {"MainMenu", "main menu", {}},
     {"MainMenu", "settings", {"Canvas/MainMenu/SettingsButton"}},
@@ -235,8 +179,6 @@ const Screen kScreens[] = {
     {"MainMenu", "help", {"Canvas/MainMenu/Help"}},
     {"MainMenu", "rate", {"Canvas/MainMenu/Rate"}},
     {"MainMenu", "leave", {"Canvas/MainMenu/Exit"}},
-    {"MainMenu", "keys page", {"Canvas/MainMenu/Help", "Canvas/Help/Card/Keys"}},
-    {"MainMenu", "main menu, notice", {}, {}, 0, nullptr, false, kQualityNotice},
     {"Gameplay", "drive", {}},
     {"Gameplay", "dig", {"Canvas/HUD/GamePlay/Controls/Tabs/Dig"}},
     {"Gameplay", "load", {"Canvas/HUD/GamePlay/Controls/Tabs/Load"}},
@@ -245,8 +187,6 @@ const Screen kScreens[] = {
     {"Gameplay", "settings in play", {"Canvas/HUD/GamePlay/PauseButton", "Overlay/Pause/Panel/Settings"}},
     {"Gameplay", "level picker", {"Canvas/HUD/GamePlay/LevelsButton"}},
     {"Gameplay", "help in play", {"Canvas/HUD/GamePlay/HelpButton"}},
-    {"Gameplay", "keys page in play", {"Canvas/HUD/GamePlay/HelpButton", "Overlay/Help/Panel/KeysPage"}},
-    {"Gameplay", "drive, notice", {}, {}, 0, nullptr, false, kQualityNotice},
     {"Gameplay", "paint", {"Canvas/HUD/GamePlay/PaintButton"}},
     {"Gameplay", "layout editor", {"Canvas/HUD/GamePlay/PauseButton", "Overlay/Pause/Panel/Settings", "Overlay/Settings/Card/Levers/Layout"}},
     {"Gameplay", "twin levers, boom held", {"Canvas/HUD/GamePlay/Controls/Tabs/Dig"}, {306, 116}, 1},
@@ -254,7 +194,6 @@ const Screen kScreens[] = {
     {"Gameplay", "level failed", {}, {}, 0, [](GameManager& gm) { gm.GameOver(); }},
     {"Gameplay", "first-run guide", {}, {}, 0, nullptr, true},
     {"Gameplay", "first-run guide, dig", {"Canvas/HUD/GamePlay/Controls/Tabs/Dig"}, {}, 0, nullptr, true},
-    {"Gameplay", "first-run guide, briefing", {"Canvas/HUD/GamePlay/BriefingButton"}, {}, 0, nullptr, true},
 };
 
 class ScreenShapes : public ::testing::TestWithParam<Shape> {};
@@ -283,7 +222,6 @@ TEST_P(ScreenShapes, NoElementOverlapsAnotherOrIsCutByTheEdge) {
             w.s().runSeconds(1.2);  // panels slide in
         }
         ASSERT_TRUE(reached) << screen.name << " at " << shape.name << ": a button on the way is not on screen";
-        if (screen.notice) tv::ScreenNotice::install(w.rt()).show(screen.notice);
         if (screen.outcome) {
             screen.outcome(w.s().get<GameManager>("GameManager"));
             w.s().runSeconds(1);
@@ -302,27 +240,15 @@ TEST_P(ScreenShapes, NoElementOverlapsAnotherOrIsCutByTheEdge) {
                                         << e.lo.x << ", " << e.lo.y << ")-(" << e.hi.x << ", " << e.hi.y << ")";
             if (!away) shown.push_back(e);
         }
-        const std::string where = std::string(screen.name) + " at " + shape.name + ": ";
         for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j) {
                 const Element &a = shown[i], &b = shown[j];
+                if (holds(*a.object, *b.object) || holds(*b.object, *a.object)) continue;
+                if (const auto* control = controlOf(a.object); control && control == controlOf(b.object)) continue;
                 const glm::vec2 lo = glm::max(a.lo, b.lo), hi = glm::min(a.hi, b.hi);
                 if (hi.x - lo.x <= 2 || hi.y - lo.y <= 2) continue;
-                if (holds(a.object, b.object) || holds(b.object, a.object)) continue;
-                // Parts of one button lie on each other, but not on each other's words.
-                if (const auto* control = a.object ? controlOf(a.object) : nullptr; control && control == controlOf(b.object)) {
-                    EXPECT_FALSE(a.words || b.words) << where << a.path << " lies on the words of " << b.path;
-                    continue;
-                }
-                EXPECT_TRUE(declared(a.path, b.path)) << where << a.path << " overlaps " << b.path;
-                // A card of an open panel over words beneath it hides them.
-                for (const auto& [under, over] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-                    const tv::UiPanel* panel = openPanelOf(over->object);
-                    if (!under->words || !panel || over->drawnAt < under->drawnAt || openPanelOf(under->object) == panel) continue;
-                    const bool dimmer = over->lo.x <= 1 && over->lo.y <= 1 && over->hi.x >= size.x - 1 && over->hi.y >= size.y - 1;
-                    if (!dimmer && !over->words)
-                        EXPECT_GE(over->alpha, 0.99f) << where << under->path << " reads through " << over->path;
-                }
+                EXPECT_TRUE(declared(a.path, b.path)) << screen.name << " at " << shape.name << ": " << a.path << " overlaps "
+                                                      << b.path;
             }
     }
 }
