@@ -477,7 +477,13 @@ class Clone:
         subprocess.run(["git", "-C", self.dir, "fetch", "-q", REPO, self.rev], check=True)
         subprocess.run(["git", "-C", self.dir, "checkout", "-q", "-f", "--detach", self.rev], check=True)
         subprocess.run(["git", "-C", self.dir, "clean", "-qfd"], check=True)
-        if not os.path.exists(os.path.join(self.build, "build.ninja")):
+        if os.path.exists(os.path.join(self.build, "build.ninja")):
+            # Configured at another revision: configure again now, so the targets read from
+            # build.ninja are this revision's (a test binary added since would be missed).
+            if run(["cmake", self.build], os.path.join(self.logs, "configure-%s.log" % os.path.basename(self.dir)),
+                   cwd=self.dir) != 0:
+                raise RuntimeError("configure failed in " + self.dir)
+        else:
             # The same optimised code as the default build, without debug information (no one
             # debugs a mutant), linked with lld when there is one: both cut each rebuild.
             flags = ["-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"]

@@ -1,5 +1,7 @@
 #include "level/WatchDemo.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "level/DemoPlayback.h"
@@ -7,6 +9,7 @@
 #include "level/LevelDemo.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/core/Time.h"
@@ -19,6 +22,8 @@ void WatchDemo::registerType(tv::ReflectionRegistry& reg) {
         .field("banner", &WatchDemo::banner)
         .field("button", &WatchDemo::button)
         .field("label", &WatchDemo::label)
+        .field("machine", &WatchDemo::machine)
+        .field("bucket", &WatchDemo::bucket)
         .op("btnWatch", &WatchDemo::btnWatch);
 }
 
@@ -35,6 +40,12 @@ void WatchDemo::start() {
         b->setActive(demo && std::filesystem::is_regular_file(*demo, ec));
     }
     if (label) normalText_ = label->text;
+    // The machine is on its start spot by now (placed as the scene was created).
+    if (const tv::SceneObject* m = machine.get()) {
+        machineAt_ = m->transform().position();
+        machineFacing_ = m->transform().forward();
+    }
+    if (const tv::SceneObject* b = bucket.get()) bucketAt_ = b->transform().position();
     update();
 }
 
@@ -47,16 +58,23 @@ void WatchDemo::update() {
     if (tv::SceneObject* w = button.get(); w && on && w->activeSelf()) w->setActive(false);
 }
 
-bool WatchDemo::jobBegun() const {
+bool WatchDemo::progressWouldBeLost() const {
     const GameManager* gm = GameManager::instance.get();
-    return gm && gm->FillBar && gm->FillBar->fillAmount > 0;
+    if (gm && gm->FillBar && gm->FillBar->fillAmount > 0) return true;
+    if (const tv::SceneObject* m = machine.get()) {
+        const glm::vec3 f = m->transform().forward();
+        const float turned = glm::degrees(std::acos(std::clamp(glm::dot(f, machineFacing_), -1.0f, 1.0f)));
+        if (glm::distance(m->transform().position(), machineAt_) > kMovedMetres || turned > kTurnedDegrees) return true;
+    }
+    const tv::SceneObject* b = bucket.get();
+    return b && glm::distance(b->transform().position(), bucketAt_) > kMovedMetres;
 }
 
 void WatchDemo::btnWatch() {
     DemoPlayback* demo = DemoPlayback::of(runtime());
     if (!demo) return;
-    // The demo cannot hand back a job half done: ask before throwing it away.
-    if (jobBegun() && label && confirmLeft_ <= 0) {
+    // The demo cannot hand back what the player did: ask before throwing it away.
+    if (progressWouldBeLost() && label && confirmLeft_ <= 0) {
         label->setText(kConfirmText);
         confirmLeft_ = kConfirmSeconds;
         return;

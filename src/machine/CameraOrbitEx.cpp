@@ -48,7 +48,7 @@ float CameraOrbitEx::clampAngle(float angle, float minAngle, float maxAngle) {
 }
 
 void CameraOrbitEx::start() {
-    follow_ = tv::PlayerPrefs::getInt(kFollowKey, 0) != 0;
+    follow_ = tv::PlayerPrefs::getInt(kFollowKey, 1) != 0;
     distance = std::clamp(distance, minDistance, maxDistance);
     showFollowIcons();
 }

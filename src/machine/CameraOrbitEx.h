@@ -11,8 +11,10 @@
 //     press and then run at zoomSpeed metres per second; a pinch ("Pinch zoom") moves the
 //     distance by its value in metres;
 //   - follow mode: while the player leaves the look alone, the yaw eases round behind the
-//     target's heading. Off by default (the free orbit); the choice is stored in "CameraFollow"
-//     and flipped by toggleFollow (the HUD's camera button, or followKey).
+//     target's heading. On for a new player, who steers toward a marker by the picture and
+//     would circle with a camera that keeps its world direction; the choice is stored in
+//     "CameraFollow" and flipped by toggleFollow (the HUD's camera button, or followKey). The
+//     free orbit, once chosen, stays free.
 // Does not read pointers or fingers: the touch layer turns them into axes.
 #pragma once
 #include "platform/core/Component.h"

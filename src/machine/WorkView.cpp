@@ -1,15 +1,21 @@
 #include "machine/WorkView.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Runtime.h"
+#include "machine/SeeThrough.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/TabGroup.h"
 #include "platform/ui/UiImage.h"
 
 namespace {
+
+constexpr float kToolRadius = 0.5f;  // metres from a bucket's centre to its rim
 
 // The orientation whose +Z is `dir` with +Y kept up (as Transform::lookAt builds it).
 glm::quat lookAlong(const glm::vec3& dir) {
@@ -35,7 +41,9 @@ void WorkView::registerType(tv::ReflectionRegistry& reg) {
         .field("key", &WorkView::key)
         .field("rearEye", &WorkView::rearEye)
         .field("frontEye", &WorkView::frontEye)
+        .field("sideEye", &WorkView::sideEye)
         .field("easeRate", &WorkView::easeRate)
+        .field("toolAboveCentre", &WorkView::toolAboveCentre)
         .field("onColor", &WorkView::onColor)
         .field("offColor", &WorkView::offColor)
         .op("Toggle", &WorkView::Toggle)
@@ -56,7 +64,10 @@ void WorkView::start() {
 void WorkView::Toggle() { SetOn(!on_); }
 
 void WorkView::SetOn(bool on) {
-    if (on && !on_) fresh_ = true;
+    if (on && !on_) {
+        fresh_ = true;
+        eyeChoice_ = 0;
+    }
     on_ = on;
     if (on_ && offer) {
         offer->setActive(false);
@@ -71,7 +82,22 @@ void WorkView::showState() {
 
 bool WorkView::lookingFront() const { return controls && controls->selected == loadPage && frontBucket; }
 
-bool WorkView::aim(glm::vec3& eye, glm::vec3& target) const {
+bool WorkView::machineCovers(const glm::vec3& eye, const glm::vec3& target, const tv::SceneObject& tool) const {
+    const tv::SceneObject* m = machine.get();
+    if (!m) return false;
+    // The tool's whole part (the bucket and what it holds) is what we look at, not in the way.
+    const tv::SceneObject* part = tool.parent() ? tool.parent() : &tool;
+    std::vector<tv::MeshRenderer*> meshes;
+    m->getComponentsInChildren<tv::MeshRenderer>(meshes);
+    for (const tv::MeshRenderer* r : meshes) {
+        if (!r->enabled() || r->material.color.a < 0.99f) continue;
+        if (&r->object() == part || r->object().isDescendantOf(part)) continue;
+        if (SeeThrough::segmentHits(*r, eye, target)) return true;
+    }
+    return false;
+}
+
+bool WorkView::aim(glm::vec3& eye, glm::vec3& target) {
     const tv::SceneObject* m = machine.get();
     const tv::SceneObject* tool = lookingFront() ? frontBucket.get() : rearBucket.get();
     if (!m || !tool) return false;
@@ -79,8 +105,26 @@ bool WorkView::aim(glm::vec3& eye, glm::vec3& target) const {
     const glm::vec3 f = m->transform().forward();
     const float yaw = std::atan2(f.x, f.z);
     const glm::quat heading = glm::angleAxis(yaw, glm::vec3(0, 1, 0));
-    eye = m->transform().position() + heading * (lookingFront() ? frontEye : rearEye);
     target = tool->transform().position();
+    const glm::vec3 eyes[] = {
+        m->transform().position() + heading * (lookingFront() ? frontEye : rearEye),
+        target + heading * sideEye,
+        target + heading * glm::vec3(-sideEye.x, sideEye.y, sideEye.z),
+    };
+    // Short of the tool: the sight line ends at its rim, not inside it.
+    auto clear = [&](int i) {
+        const glm::vec3 d = target - eyes[i];
+        const float len = glm::length(d);
+        return len < 1e-3f || !machineCovers(eyes[i], eyes[i] + d * ((len - kToolRadius) / len), *tool);
+    };
+    // The eye in use stays while it sees the tool; otherwise the first that does, in order.
+    if (!clear(eyeChoice_))
+        for (int i = 0; i < 3; ++i)
+            if (clear(i)) {
+                eyeChoice_ = i;
+                break;
+            }
+    eye = eyes[eyeChoice_];
     return true;
 }
 
@@ -103,9 +147,16 @@ void WorkView::lateUpdate() {
 
     glm::vec3 eye, target;
     if (!aim(eye, target)) return;
-    const glm::vec3 dir = target - eye;
+    glm::vec3 dir = target - eye;
     if (glm::length(dir) < 1e-3f) return;
-    const glm::quat want = lookAlong(glm::normalize(dir));
+    dir = glm::normalize(dir);
+    // Look a little below the tool, so it sits above the middle of the picture.
+    if (const tv::Camera* cam = object().getComponent<tv::Camera>()) {
+        const float tilt = std::atan(toolAboveCentre * std::tan(glm::radians(cam->fieldOfView) * 0.5f));
+        const glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), dir);
+        if (glm::dot(right, right) > 1e-8f) dir = glm::angleAxis(tilt, glm::normalize(right)) * dir;
+    }
+    const glm::quat want = lookAlong(dir);
     if (fresh_) {
         // Start from where the orbit put the camera this frame.
         eye_ = transform().position();

@@ -6,6 +6,10 @@
 // When DIG or LOAD opens while it is off, `offer` (a short callout by the button) shows for
 // offerSeconds. Runs after CameraOrbitEx on the same camera (late update, later in the list)
 // and eases in real time, so it works paused and in slow motion too.
+// Wherever the arm holds the tool, the tool stays in sight: when the machine's own body or arm
+// stands between the eye and the tool (a folded arm tucks the bucket under the boom), the eye
+// moves beside the tool (sideEye, right side first, then left) and
+// stays there while that sight line is clear.
 // Does not move the machine, read look axes or store the choice.
 #pragma once
 #include <glm/glm.hpp>
@@ -33,9 +37,13 @@ public:
     tv::Ref<tv::SceneObject> offer;        // the callout shown when DIG or LOAD opens
     float offerSeconds = 4;                // real seconds
     int key = 112;                         // virtual key (P); 0 for none
-    glm::vec3 rearEye{2.2f, 5.0f, -1.9f};  // machine space, metres: right, up, forward; behind the cab roof
+    glm::vec3 rearEye{2.2f, 4.4f, -4.4f};  // machine space, metres: right, up, forward; above and behind the arm
     glm::vec3 frontEye{1.2f, 5.0f, 2.0f};   // over the hood, steep enough to see past the counterweight
+    glm::vec3 sideEye{3.5f, 3.0f, -3.0f};   // from the tool, machine axes: behind it and aside (x mirrored for the left)
     float easeRate = 6;                    // 1/s: share of the way covered per second
+    // Where the tool sits in the picture, as a share of the half-height above the centre: the
+    // middle and the bottom of the screen hold the arm's buttons.
+    float toolAboveCentre = 0.3f;
     glm::vec4 onColor{1.0f, 0.8f, 0.2f, 0.95f};
     glm::vec4 offColor{0.1f, 0.1f, 0.12f, 0.55f};
 
@@ -48,7 +56,10 @@ public:
     bool on() const { return on_; }
     bool lookingFront() const;
     // Where the eye wants to be and what it looks at now; false without machine or tool.
-    bool aim(glm::vec3& eye, glm::vec3& target) const;
+    bool aim(glm::vec3& eye, glm::vec3& target);
+    // Whether any mesh of the machine, other than the tool's own, lies on the line from eye to
+    // the tool (transparent ones do not count).
+    bool machineCovers(const glm::vec3& eye, const glm::vec3& target, const tv::SceneObject& tool) const;
 
 private:
     void showState();
@@ -59,5 +70,6 @@ private:
     glm::vec3 eye_{0};
     glm::quat look_{1, 0, 0, 0};
     int lastPage_ = -1;
+    int eyeChoice_ = 0;  // 0 the page's own eye, 1 beside the tool on the right, 2 on the left
     float offerLeft_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "level/DemoPlayback.h"
 #include "level/GameManager.h"
@@ -256,6 +257,34 @@ TEST(WatchDemo, MidJobItAsksFirstThenTheBannerShowsAtOnceAndTheStartingTapCannot
     for (int i = 0; i < 60; ++i) w.s().frame(demo->frameTime().value_or(1.0f / 60));
     EXPECT_TRUE(demo->playing()) << "the tap that started the demo ended it";
     EXPECT_TRUE(w.active("Overlay/Demo/Banner"));
+}
+
+// Whatever the player did since the level began, and not only a moved bar, is lost to the
+// return at the level's start: the button asks first. A fresh start plays at once.
+TEST(WatchDemo, DrivenOrTheArmMovedItAsksFirst) {
+    const struct {
+        const char* what;
+        std::vector<int> keys;
+        bool dig;  // on the DIG set
+    } deeds[] = {{"driven", {'w'}, false}, {"arm moved", {tv::keys::kLeftCtrl, 'y'}, true}};
+    for (const auto& deed : deeds) {
+        shelltest::ShellWorld w(std::string("watch-ask-") + (deed.keys.size() == 1 ? "drive" : "arm"));
+        w.seed = playerAt(1);
+        w.start("Gameplay");
+        w.s().runSeconds(2.5);
+        if (deed.dig) ASSERT_TRUE(w.tap("Canvas/HUD/GamePlay/Controls/Tabs/Dig"));
+        for (int k : deed.keys) w.s().holdKey(k);
+        w.s().runSeconds(1.5);
+        for (int k : deed.keys) w.s().holdKey(k, false);
+        w.s().runSeconds(1);
+        ASSERT_TRUE(w.tap("Canvas/HUD/GamePlay/BriefingButton"));
+        w.s().runSeconds(0.3);
+        const std::string watch = "Canvas/HUD/GamePlay/Briefing/Watch";
+        ASSERT_TRUE(w.tap(watch));
+        w.s().frame();
+        EXPECT_FALSE(DemoPlayback::of(w.rt())->busy()) << deed.what << ": thrown away without a word";
+        EXPECT_EQ(w.s().get<tv::UiText>(watch + "/Label").text, WatchDemo::kConfirmText) << deed.what;
+    }
 }
 
 // A player with sound off watches in silence: no source of the demo's scene loads, nor of the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "MachineExpect.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "support/GameplayLevel.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -211,9 +213,10 @@ struct FollowTest : ::testing::Test {
     void turnMachine(float yaw) { s.object("Machine").transform().setLocalEulerAngles({0, yaw, 0}); }
 };
 
-TEST_F(FollowTest, FreeOrbitByDefaultKeepsItsWorldDirection) {
+TEST_F(FollowTest, AChosenFreeOrbitKeepsItsWorldDirection) {
     s.frame();
-    EXPECT_FALSE(orbit().following());
+    EXPECT_TRUE(orbit().following()) << "a new player's camera follows";
+    orbit().toggleFollow();
     turnMachine(90);
     s.runSeconds(3);
     EXPECT_FLOAT_EQ(orbit().yaw(), 0);
@@ -221,7 +224,7 @@ TEST_F(FollowTest, FreeOrbitByDefaultKeepsItsWorldDirection) {
 
 TEST_F(FollowTest, EasesBehindTheHeadingOnceTheLookIsLeftAlone) {
     s.frame();
-    orbit().toggleFollow();
+    ASSERT_TRUE(orbit().following());
     turnMachine(-100);
     s.setAxis(tv::Input::kMouseX, 0.2f);  // dragging: the player has the camera
     s.runSeconds(1);
@@ -258,17 +261,47 @@ TEST_F(FollowTest, TheChoiceIsStoredAndReadAtTheNextStart) {
     s.frame();
     s.holdKey(tv::keys::kTab);
     s.runFrames(4);
-    EXPECT_TRUE(orbit().following()) << "Tab flips it once however long it is held";
-    EXPECT_EQ(tv::PlayerPrefs::getInt(CameraOrbitEx::kFollowKey, -1), 1);
+    EXPECT_FALSE(orbit().following()) << "Tab flips it once however long it is held";
+    EXPECT_EQ(tv::PlayerPrefs::getInt(CameraOrbitEx::kFollowKey, -1), 0);
     s.loadJson(kOrbit);
     s.frame();
-    EXPECT_TRUE(orbit().following()) << "a reloaded scene starts following";
+    EXPECT_FALSE(orbit().following()) << "a reloaded scene keeps the free orbit";
     s.holdKey(tv::keys::kTab, false);
     s.frame();
     s.holdKey(tv::keys::kTab);
     s.frame();
-    EXPECT_FALSE(orbit().following()) << "a second press flips it back";
-    EXPECT_EQ(tv::PlayerPrefs::getInt(CameraOrbitEx::kFollowKey, -1), 0);
+    EXPECT_TRUE(orbit().following()) << "a second press flips it back";
+    EXPECT_EQ(tv::PlayerPrefs::getInt(CameraOrbitEx::kFollowKey, -1), 1);
+}
+
+// A new player in the shipped level 1 drives and turns with the keys: the camera settles
+// behind the machine as it turns (no jump), so the marker ahead stays ahead on screen.
+TEST(ShippedFollow, ANewPlayersCameraSettlesBehindTheTurningMachine) {
+    ewtest::GameplayLevel level(1);
+    tvtest::HeadlessScene& s = level.s;
+    s.runSeconds(2.5);
+    auto behind = [&] {
+        const glm::vec3 look = s.object("Machine").transform().position() - s.object("CameraRig").transform().position();
+        const glm::vec3 f = s.object("Machine").transform().forward();
+        return glm::dot(glm::normalize(glm::vec2(look.x, look.z)), glm::normalize(glm::vec2(f.x, f.z)));
+    };
+    const glm::vec3 startFacing = s.object("Machine").transform().forward();
+    s.holdKey('w');
+    s.holdKey('a');
+    float lastYaw = s.get<CameraOrbitEx>("CameraRig").yaw(), biggestStep = 0;
+    for (int i = 0; i < 4 * 30; ++i) {
+        s.frame(1.0f / 30);
+        const float yaw = s.get<CameraOrbitEx>("CameraRig").yaw();
+        biggestStep = std::max(biggestStep, std::fabs(yaw - lastYaw));
+        lastYaw = yaw;
+    }
+    s.holdKey('a', false);
+    s.holdKey('w', false);
+    const glm::vec3 f = s.object("Machine").transform().forward();
+    ASSERT_LT(glm::dot(f, startFacing), 0.7f) << "the machine turned by more than 45 degrees";
+    s.runSeconds(3);
+    EXPECT_GT(behind(), 0.97f) << "the camera is not behind the machine";
+    EXPECT_LT(biggestStep, 5.0f) << "the camera jumped";
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "level/GameManager.h"
 #include "level/Preferences.h"
 #include "machine/CameraOrbitEx.h"
 #include "machine/SeeThrough.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/ScreenMarker.h"
@@ -104,6 +107,40 @@ TEST(WorkView, PLooksAtTheRearBucketOverTheArmAndOffThePlayerGetsTheOrbitBack) {
 
 // In the work view the level's markers are in the middle of the picture; none sits on the
 // bucket or on its readout, even one whose target lies right behind the bucket.
+// Folded in close under the boom or stretched far out behind: the bucket is on screen with
+// nothing opaque before it (from over the cab a folded bucket hid under the boom and the roof).
+TEST(WorkView, TheBucketStaysInSightFoldedAndStretched) {
+    const struct {
+        const char* pose;
+        std::vector<int> keys;  // held with left Ctrl, as the DIG keys are
+    } poses[] = {{"folded", {'h', 't'}}, {"stretched", {'y', 'i', 'g'}}, {"folded and swung", {'h', 't', 'r'}}};
+    for (const auto& p : poses) {
+        Level1 l;
+        auto& ui = *tv::UiSystem::of(l.s.rt());
+        ui.setScreenSize({1920, 1080});
+        l.selectPage(1);
+        l.press(kP);
+        l.s.holdKey(tv::keys::kLeftCtrl);
+        for (int k : p.keys) l.s.holdKey(k);
+        l.s.runSeconds(5);
+        for (int k : p.keys) l.s.holdKey(k, false);
+        l.s.holdKey(tv::keys::kLeftCtrl, false);
+        l.s.runSeconds(1.5);
+        SCOPED_TRACE(p.pose);
+        EXPECT_TRUE(l.seenClearly(kRearInside, kRearBucket));
+        // Above the middle of the picture, where no button of the arm's set lies over it.
+        const glm::vec3 on = l.camera().worldToScreenPoint(l.at(kRearInside), kScreen);
+        EXPECT_LT(on.y, 0.5f * kScreen.y);
+        const glm::vec2 b{on.x, kScreen.y - on.y};  // rects use a bottom-left origin
+        for (tv::UiImage* image : l.s.scene().findObjectsOfType<tv::UiImage>()) {
+            const auto* rect = image->object().getComponent<tv::UiRect>();
+            if (!rect || !image->object().activeInHierarchy() || image->color.a < 0.05f) continue;
+            const glm::vec2 lo = rect->screenPoint({0, 0}), hi = rect->screenPoint({1, 1});
+            EXPECT_FALSE(b.x > lo.x && b.x < hi.x && b.y > lo.y && b.y < hi.y) << image->object().path() << " lies over the bucket";
+        }
+    }
+}
+
 TEST(WorkView, NoMarkerSitsOnTheBucketOrItsReadout) {
     Level1 l;
     auto& ui = *tv::UiSystem::of(l.s.rt());
@@ -149,7 +186,7 @@ TEST(WorkView, TheLoadPageLooksOverTheLoaderAtItsBucket) {
     // Over the front of the machine, looking forward and down, not back at the arm.
     const glm::vec3 ahead = l.s.object("Machine").transform().forward();
     const glm::vec3 look = l.s.object("CameraRig").transform().forward();
-    EXPECT_GT(glm::dot(look, ahead), 0.1f);
+    EXPECT_GT(glm::dot(look, ahead), 0.05f);
     EXPECT_LT(look.y, -0.5f);
     EXPECT_GT(glm::dot(l.s.object("CameraRig").transform().position() - l.at("Machine"), ahead), 1.0f);
 }

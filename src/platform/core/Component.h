@@ -73,7 +73,10 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& other) {}
-    virtual void onTriggerStay(Collider& other) {}
+    // Sent every step for every overlap: the base marks the instance, as fixedUpdate() does,
+    // and delivery skips it from then on.
+    virtual void onTriggerStay(Collider& other) { noTriggerStay_ = true; }
+    bool wantsTriggerStay() const { return !noTriggerStay_; }
     virtual void onTriggerExit(Collider& other) {}
     virtual void onApplicationFocus(bool focused) {}
     virtual void onApplicationQuit() {}
@@ -106,6 +109,7 @@ private:
     bool enabled_ = true;
     bool destroyPending_ = false;  // destroy() asked, or its object is going
     bool noFixedUpdate_ = false, noUpdate_ = false, noLateUpdate_ = false;  // see fixedUpdate()
+    bool noTriggerStay_ = false;
     ComponentStage stage_ = ComponentStage::Created;
     Lifetime lifetime_;
 };

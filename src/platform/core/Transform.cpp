@@ -75,6 +75,7 @@ void Transform::recompute() const {
     if (!p) {
         world_ = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0),
                            glm::vec4(localPosition_, 1));
+        dirty_ = false;
         return;
     }
     const glm::mat4& pw = p->transform().localToWorld();
@@ -98,6 +99,7 @@ void Transform::recompute() const {
     basis = pBasis * basis;
     world_ = glm::mat4(glm::vec4(basis[0], 0), glm::vec4(basis[1], 0), glm::vec4(basis[2], 0), glm::vec4(origin, 1));
 #endif
+    dirty_ = false;
 }
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }

@@ -73,15 +73,14 @@ public:
 private:
     friend class SceneObject;
     void recompute() const;
-    // A world matrix is affine, so its corner [3][3] is 1 once computed; a dirty one holds 0
-    // there instead of a separate flag, and a read of a clean transform touches one cache line.
-    bool dirty() const { return world_[3][3] != 1.0f; }
-    void setDirty() { world_[3][3] = 0.0f; }
-    // 120 bytes that SceneObject keeps in its first two cache lines: the world matrix in the
-    // first, the local values and what a recompute needs in the second.
-    mutable glm::mat4 world_{glm::vec4(1, 0, 0, 0), glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 1, 0), glm::vec4(0, 0, 0, 0)};
+    bool dirty() const { return dirty_; }
+    void setDirty() { dirty_ = true; }
+    // What a read and a recompute touch, together: 120 bytes that SceneObject keeps in its
+    // first two cache lines; the flag and the version share the first with most of the matrix.
+    mutable bool dirty_ = true;
     unsigned version_ = 0;
     SceneObject& owner_;
+    mutable glm::mat4 world_{1.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localPosition_{0.0f};
     glm::vec3 localScale_{1.0f};

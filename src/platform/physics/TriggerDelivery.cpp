@@ -24,7 +24,7 @@ void TriggerDelivery::run() {
         receivers_.clear();
         for (auto& c : o.components()) receivers_.push_back(c.get());
         for (Component* c : receivers_) {
-            if (!c->isActiveAndEnabled()) continue;
+            if ((kind == TriggerEvent::Kind::Stay && !c->wantsTriggerStay()) || !c->isActiveAndEnabled()) continue;
             switch (kind) {
                 case TriggerEvent::Kind::Enter: c->onTriggerEnter(other); break;
                 case TriggerEvent::Kind::Stay: c->onTriggerStay(other); break;

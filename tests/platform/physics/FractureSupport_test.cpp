@@ -19,10 +19,12 @@ namespace {
 //   top     T0 [0,1)  T1 [1,2)
 //   middle  M0 [-0.5,0.5)  M1 [0.5,1.5)  M2 [1.5,2.5)
 //   bottom  B0 [0,1)  B1 [1,2)
-// plus F, a brick standing off to the side on the ground, turned (left alone).
-std::string brick(const char* name, float x, float y, float width) {
+// plus F, a brick standing off to the side on the ground, turned (left alone), and a pillar
+// two bricks deep at x 8-9: PBf PBb below (front z [-0.5,0), back [0,0.5)), PTf PTb on them.
+std::string brick(const char* name, float x, float y, float width, float z = 0) {
     return std::string(R"({"name":")") + name + R"(","transform":{"position":[)" + std::to_string(x) + "," +
-           std::to_string(y) + R"(,0],"scale":[)" + std::to_string(width) + R"(,0.5,0.5]},"collider":{}})";
+           std::to_string(y) + "," + std::to_string(z) + R"(],"scale":[)" + std::to_string(width) +
+           R"(,0.5,0.5]},"collider":{}})";
 }
 
 struct BrickWall : ::testing::Test {
@@ -35,7 +37,9 @@ struct BrickWall : ::testing::Test {
             {"name":"Wall","components":[{"type":"FractureWall"},{"type":"FractureSupport"}],"children":[)";
         wall += brick("B0", 0.5f, 0.25f, 1) + "," + brick("B1", 1.5f, 0.25f, 1) + ",";
         wall += brick("M0", 0.0f, 0.75f, 1) + "," + brick("M1", 1.0f, 0.75f, 1) + "," + brick("M2", 2.0f, 0.75f, 1) + ",";
-        wall += brick("T0", 0.5f, 1.25f, 1) + "," + brick("T1", 1.5f, 1.25f, 1);
+        wall += brick("T0", 0.5f, 1.25f, 1) + "," + brick("T1", 1.5f, 1.25f, 1) + ",";
+        wall += brick("PBf", 8.5f, 0.25f, 1, -0.25f) + "," + brick("PBb", 8.5f, 0.25f, 1, 0.25f) + ",";
+        wall += brick("PTf", 8.5f, 0.75f, 1, -0.25f) + "," + brick("PTb", 8.5f, 0.75f, 1, 0.25f);
         wall += R"(,{"name":"F","transform":{"position":[5,0.25,0],"rotation":[0,30,0],"scale":[1,0.5,0.5]},"collider":{}}]}]})";
         s.loadJson(wall);
         s.frame(0.02f);
@@ -59,6 +63,14 @@ TEST_F(BrickWall, AChunkFallsOnlyWhenAllItsSupportIsGone) {
     // T0 stood on M0 and M1, both gone now; T1 still has M2.
     EXPECT_TRUE(loose("T0"));
     EXPECT_FALSE(loose("T1"));
+}
+
+// Bricks side by side in depth only touch: the back one above falls with the back one below.
+TEST_F(BrickWall, ABrickBesideItsSupportInDepthIsNoSupport) {
+    chunk("PBb").breakLoose();
+    EXPECT_TRUE(loose("PTb"));
+    EXPECT_FALSE(loose("PTf"));
+    EXPECT_FALSE(loose("PBf"));
 }
 
 TEST_F(BrickWall, KnockingOutTheBottomBringsDownEverythingAbove) {
