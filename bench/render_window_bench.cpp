@@ -9,6 +9,9 @@
 // screen reads), and the frame clock handed to the renderer is a steady 60 Hz, so the
 // renderer never steps the level down by itself in the middle of a measurement.
 // Set TARVOLIN_BENCH_SHOTS to a folder to keep a screenshot of the last frame of each level.
+// BM_WindowedFreeDigReset times RESET SITE's hitch instead: from the confirming press through
+// the scene's reload to its first two drawn frames. Budget: the reset itself (beyond those
+// frames' drawing) within 100 ms of main-thread CPU, the benchmark's CPU column.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,6 +38,7 @@
 #include "platform/ui/ScreenNotice.h"
 #include "platform/ui/UiSystem.h"
 #include "support/HeadlessScene.h"
+#include "tasks/earthworks/soil/FreeDigSite.h"
 #include "support/XvfbDisplay.h"
 
 namespace {
@@ -53,7 +57,7 @@ double percentile(std::vector<double>& v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
-static void windowedFrame(benchmark::State& state, const std::string& scene) {
+static void windowedFrame(benchmark::State& state, const std::string& scene, bool reset = false) {
     const int quality = static_cast<int>(state.range(0));
     auto display = tvtest::ensureDisplay();
     if (!display) {
@@ -105,7 +109,18 @@ static void windowedFrame(benchmark::State& state, const std::string& scene) {
             rt.input().setTestAxis("Horizontal", 0.5f);
             const auto t0 = std::chrono::steady_clock::now();
             const double c0 = processCpuMs();
-            rt.frame(1.0f / 60.0f);
+            if (reset) {
+                auto* site = rt.scene().findObjectOfType<FreeDigSite>();
+                if (!site) {
+                    state.SkipWithError("no free-dig site");
+                    break;
+                }
+                site->btn_ResetSite();
+                site->btn_ResetConfirmed();
+                for (int i = 0; i < 3; ++i) rt.frame(1.0f / 60.0f);  // the reload, then two drawn frames
+            } else {
+                rt.frame(1.0f / 60.0f);
+            }
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             cpu.push_back(processCpuMs() - c0);
         }
@@ -124,5 +139,7 @@ static void BM_WindowedFrame(benchmark::State& state) { windowedFrame(state, "Ga
 static void BM_WindowedFrameFreeDig(benchmark::State& state) { windowedFrame(state, "FreeDig"); }
 BENCHMARK(BM_WindowedFrame)->Arg(0)->Arg(3)->Arg(5)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowedFrameFreeDig)->Arg(0)->Arg(3)->Arg(5)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+static void BM_WindowedFreeDigReset(benchmark::State& state) { windowedFrame(state, "FreeDig", true); }
+BENCHMARK(BM_WindowedFreeDigReset)->Arg(0)->Arg(5)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

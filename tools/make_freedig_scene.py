@@ -39,9 +39,10 @@ ground = {"name": "Site", "children": [sun, lighting,
 
 soilMat = {"color": [0.80, 0.66, 0.50, 1], "texture": "textures/ground/dirt.png"}
 freshMat = {"color": [0.50, 0.38, 0.27, 1], "texture": "textures/ground/dirt.png"}
+paintMat = {"color": [1.0, 0.42, 0.05, 1]}  # marking spray on the soil: a job's outline
 soil = {"name": "Soil", "components": [{"type": "SoilTerrain", "nodes": 161, "spacing": 0.25, "floorDepth": 3,
-        "reposeAngle": 35, "patchCells": 16, "settled": soilMat, "fresh": freshMat, "dust": "Soil/Dust",
-        "mounds": [[9, 6, 4.5, 1.1], [-11, -9, 3.5, 0.8], [12, -12, 5, 1.4], [-8, 12, 3, -0.6]]}],
+        "reposeAngle": 35, "patchCells": 16, "settled": soilMat, "fresh": freshMat, "paint": paintMat, "dust": "Soil/Dust",
+        "mounds": [[9, 6, 6.5, 1.2], [-11, -9, 3.5, 0.8], [12, -12, 5, 1.4], [-8, 12, 3, -0.6]]}],
         "children": [{"name": "Dust", "components": [{"type": "ParticleEmitter", "preset": "dust", "radius": 0.4, "sizeScale": 1.2}]}]}
 
 rear = "Machine/Backhoe/arrow0/Arrow1/Arrow2/Arrow3/arrow5/Arrow4/Bracket/Bucket"
@@ -66,27 +67,43 @@ def line(name, a, b, color=[1, 1, 1, 1]):
     length = math.hypot(dx, dz); yaw = math.degrees(math.atan2(dx, dz))
     return {"name": name, "transform": {"position": [(a[0] + b[0]) / 2, 0.9, (a[2] + b[2]) / 2], "rotation": [0, yaw, 0],
             "scale": [0.03, 0.03, length]}, "mesh": {"mesh": "box", "material": {"color": color}, "castShadows": False}}
-# Jobs: a trench along x = -6 from z = -4 to z = 8, and a pad over the eastern mound.
-t0, t1, tw = [-6, 0, -4], [-6, 0, 8], 0.75
+def marker(name, pos):
+    """Where the job is, seen from anywhere on the site: a dot with the distance."""
+    return {"name": name, "transform": {"position": pos}, "components": [{"type": "ScreenMarker", "color": [1, 0.45, 0.1, 1]}]}
+def post(name, x, z, depth):
+    """A depth post at the trench's end: orange above the ground, white below it down to the
+    bottom the job asks for, where a red foot shows when the trench is deep enough."""
+    return {"name": name, "children": [
+        {"name": "Top", "transform": {"position": [x, 0.35, z], "scale": [0.1, 0.7, 0.1]}, "mesh": {"mesh": "box", "material": {"color": [1, 0.45, 0.1, 1]}}},
+        {"name": "Below", "transform": {"position": [x, -depth / 2, z], "scale": [0.08, depth, 0.08]}, "mesh": {"mesh": "box", "material": {"color": [0.95, 0.95, 0.95, 1]}, "castShadows": False}},
+        {"name": "Foot", "transform": {"position": [x, -depth + 0.03, z], "scale": [0.5, 0.06, 0.25]}, "mesh": {"mesh": "box", "material": {"color": [0.9, 0.1, 0.08, 1]}, "castShadows": False}}]}
+# Jobs: a trench along x = -6 from z = -4 to z = 8, and a pad over the eastern mound. Each is
+# sprayed on the ground while chosen (SoilJob's outline) and has a marker over it.
+t0, t1, tw, td = [-6, 0, -4], [-6, 0, 8], 0.75, 1.0
 trench = {"name": "Trench", "active": False, "transform": {"position": [0, 0, 0]},
-    "components": [{"type": "SoilJob", "kind": "trench", "title": "Trench", "from": t0, "to": t1, "width": tw, "depth": 1.0,
+    "components": [{"type": "SoilJob", "kind": "trench", "title": "Trench", "from": t0, "to": t1, "width": tw, "depth": td,
         "bar": "Canvas/HUD/GamePlay/Progress/FillBar", "label": "Canvas/HUD/GamePlay/Progress/Label"}],
     "children": [stake("StakeA", [t0[0], 0.6, t0[2] - 0.3]), stake("StakeB", [t1[0], 0.6, t1[2] + 0.3]),
+                 post("PostA", t0[0], t0[2] + 0.1, td), post("PostB", t1[0], t1[2] - 0.1, td),
                  line("LineL", [t0[0] - tw / 2, 0, t0[2]], [t1[0] - tw / 2, 0, t1[2]]),
-                 line("LineR", [t0[0] + tw / 2, 0, t0[2]], [t1[0] + tw / 2, 0, t1[2]])]}
+                 line("LineR", [t0[0] + tw / 2, 0, t0[2]], [t1[0] + tw / 2, 0, t1[2]]),
+                 marker("Marker", [t0[0], 2.0, (t0[2] + t1[2]) / 2])]}
 pc, ph = [9, 0, 6], [3, 3]
 corners = [[pc[0] - ph[0], 0, pc[2] - ph[1]], [pc[0] + ph[0], 0, pc[2] - ph[1]], [pc[0] + ph[0], 0, pc[2] + ph[1]], [pc[0] - ph[0], 0, pc[2] + ph[1]]]
 pad = {"name": "Pad", "active": False,
     "components": [{"type": "SoilJob", "kind": "pad", "title": "Pad", "center": pc, "halfSize": ph, "level": 0, "tolerance": 0.12,
         "bar": "Canvas/HUD/GamePlay/Progress/FillBar", "label": "Canvas/HUD/GamePlay/Progress/Label"}],
     "children": [stake("Stake%d" % i, [c[0], 0.6, c[2]]) for i, c in enumerate(corners)] +
-                [line("Line%d" % i, corners[i], corners[(i + 1) % 4], [0.2, 0.9, 1, 1]) for i in range(4)]}
+                [line("Line%d" % i, corners[i], corners[(i + 1) % 4], [0.2, 0.9, 1, 1]) for i in range(4)] +
+                [marker("Marker", [pc[0], 3.0, pc[2]])]}
 jobs = {"name": "Jobs", "children": [trench, pad]}
 
 site_ctl = {"name": SITE, "components": [{"type": "FreeDigSite", "terrain": "Soil", "pnGamePlay": "Canvas/HUD/GamePlay",
     "pnPause": "Overlay/Pause", "pnLevelComplete": "Overlay/LevelComplete", "completeText": "Overlay/LevelComplete/Panel/Title",
     "jobBar": "Canvas/HUD/GamePlay/Progress", "jobBarText": "Canvas/HUD/GamePlay/Progress/Label",
-    "jobs": ["Jobs/Trench", "Jobs/Pad"]}]}
+    "pnConfirmReset": "Overlay/ConfirmReset", "jobs": ["Jobs/Trench", "Jobs/Pad"],
+    "jobButtons": ["Canvas/HUD/GamePlay/JobChoice/Free", "Canvas/HUD/GamePlay/JobChoice/Trench", "Canvas/HUD/GamePlay/JobChoice/Pad"],
+    "chosenColor": [0.949, 0.718, 0.02, 1.0], "otherColor": [0.1, 0.1, 0.12, 0.8]}]}
 
 machine = objs['Machine']
 machine['components'] = []
@@ -97,9 +114,13 @@ camera['camera']['farClipPlane'] = 400
 backkeys = objs['BackKeys']
 bk = [c for c in backkeys['components'] if c['type'] == 'BackKey'][0]
 bk['steps'] = [s for s in bk['steps'] if s['panel'] not in ('Overlay/LevelSelection', 'Overlay/GameOver', 'Canvas/HUD/GamePlay/Briefing', 'Canvas/HUD/ColorStrip')]
+# Esc on the reset question is CANCEL.
+bk['steps'].insert(0, {"panel": "Overlay/ConfirmReset", "onBack": [{"target": SITE, "component": "FreeDigSite", "op": "btn_ResetCancel", "args": []}]})
 
 canvas = objs['Canvas']
 drop(canvas, ['Tutorial', 'Markers'])  # level 1's guided first run; the levels' world markers
+# The site's own marker layer: the chosen job's marker, with its distance from the machine.
+canvas['children'].append({"name": "Markers", "components": [{"type": "MarkerLayer", "distanceFrom": "Machine"}]})
 hud = child(canvas, 'HUD'); drop(hud, ['ColorStrip'])
 gp = child(hud, 'GamePlay')
 drop(gp, ['LevelsButton', 'PaintButton', 'BriefingButton', 'Briefing', 'Task1'])
@@ -131,6 +152,21 @@ overlay = objs['Overlay']
 drop(overlay, ['LevelSelection', 'GameOver', 'Demo', 'BlackScreen'])
 pause = child(overlay, 'Pause'); panel = child(pause, 'Panel'); drop(panel, ['MoreFun'])
 child(child(panel, 'Replay'), 'Label')['text']['text'] = 'RESET SITE'
+def card_button(name, pos, label, calls, color, textColor):
+    b = button(name, pos, [320, 100], label, calls, color=color, anchor=[0.5, 0], font=44, textColor=textColor)
+    return b
+confirm = {"name": "ConfirmReset", "active": False, "ui": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+    "children": [
+        {"name": "Dim", "ui": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}, "image": {"color": [0.02, 0.03, 0.05, 0.45]}},
+        {"name": "Card", "ui": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [1000, 480]},
+         "image": {"color": [0.078, 0.106, 0.149, 0.96]}, "children": [
+            {"name": "Heading", "ui": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -50], "sizeDelta": [900, 90]},
+             "text": {"text": "RESET THE SITE?", "fontSize": 60, "color": [1.0, 0.788, 0.235, 1.0], "bold": True, "alignment": "MiddleCenter", "raycastTarget": False}},
+            {"name": "Body", "ui": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "anchoredPosition": [0, 20], "sizeDelta": [880, 150]},
+             "text": {"text": "All the digging is undone: the ground, both buckets and the machine go back to how the site started.", "fontSize": 32, "color": [1, 1, 1, 1], "alignment": "MiddleCenter", "wrap": True, "raycastTarget": False}},
+            card_button("Cancel", [-190, 90], "CANCEL", [call("btn_ResetCancel")], [0.949, 0.718, 0.02, 1.0], [0.078, 0.102, 0.141, 1.0]),
+            card_button("Reset", [190, 90], "RESET", [call("btn_ResetConfirmed")], [0.478, 0.18, 0.18, 1.0], [1.0, 0.835, 0.29, 1.0])]}]}
+overlay['children'].append(confirm)
 lc = child(overlay, 'LevelComplete'); lp = child(lc, 'Panel')
 child(lp, 'Title')['text']['text'] = 'JOB COMPLETE!'
 child(lp, 'Star')['image']['fillAmount'] = 1

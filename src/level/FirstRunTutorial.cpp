@@ -15,7 +15,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TabGroup.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiPanel.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 
 namespace {
@@ -68,8 +70,7 @@ void FirstRunTutorial::start() {
     if (running_) {
         show(Drive);
     } else {
-        panel->setActive(false);
-        if (arrow) arrow->setActive(false);
+        hide();
     }
 }
 
@@ -84,8 +85,7 @@ void FirstRunTutorial::Skip() { finish(); }
 
 void FirstRunTutorial::finish() {
     running_ = false;
-    panel->setActive(false);
-    if (arrow) arrow->setActive(false);
+    hide();
     tv::PlayerPrefs::setInt(kDoneKey, 1);
     tv::PlayerPrefs::save();
 }
@@ -146,14 +146,39 @@ bool FirstRunTutorial::stepDone() {
     }
 }
 
+bool FirstRunTutorial::underPanel() const {
+    // An open card, page or dialog that shares the prompt's place: the prompt waits for it to
+    // close rather than cover its words and buttons (or be covered).
+    const tv::UiSystem* ui = tv::UiSystem::of(runtime());
+    const auto* mine = panel->getComponent<tv::UiRect>();
+    if (!ui || !mine) return false;
+    const glm::vec2 a = mine->screenPoint({0, 0}), b = mine->screenPoint({1, 1});
+    const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    for (const tv::UiPanel* p : ui->panels()) {
+        const auto* rect = p->object().getComponent<tv::UiRect>();
+        if (!rect || !p->isOpen()) continue;
+        const glm::vec2 c = rect->screenPoint({0, 0}), d = rect->screenPoint({1, 1});
+        if (glm::max(c, d).x > lo.x && glm::min(c, d).x < hi.x && glm::max(c, d).y > lo.y && glm::min(c, d).y < hi.y)
+            return true;
+    }
+    return false;
+}
+
+void FirstRunTutorial::hide() {
+    panel->setActive(false);
+    if (arrow) arrow->setActive(false);
+}
+
 void FirstRunTutorial::update() {
     if (!running_) return;
     if (auto* demo = DemoPlayback::of(runtime()); demo && demo->busy()) {
-        panel->setActive(false);  // the demo shows the way itself; back after it
-        if (arrow) arrow->setActive(false);
+        hide();  // the demo shows the way itself; back after it
         return;
     }
-    if (!panel->activeSelf()) show(step_);
+    // The steps still follow the player while the prompt waits under a panel.
+    const bool waiting = underPanel();
+    if (waiting && panel->activeSelf()) hide();
+    if (!waiting && !panel->activeSelf()) show(step_);
     if (step_ == Done) {
         if ((doneLeft_ -= runtime().time().unscaledDeltaTime()) <= 0) finish();
         return;
@@ -164,6 +189,7 @@ void FirstRunTutorial::update() {
         show(static_cast<Step>(step_ + 1));
         if (step_ == Done) doneLeft_ = doneSeconds;
     }
+    if (waiting) hide();
 }
 
 void FirstRunTutorial::lateUpdate() {

@@ -5,7 +5,8 @@
 // for a moment and is done; SKIP ends it at once. Either way the record keeps kDoneKey, so it
 // shows once. It only shows: no key, tap or part of the job goes through it, and it is off in
 // a scripted run (a replay, a fixed frame time), while a demo plays, on any level but 1 and for
-// a player who has finished level 1 before.
+// a player who has finished level 1 before. While an open panel (the briefing card, pause, a
+// help page) shares its place on the screen, the prompt waits hidden and comes back after.
 // Does not know the dig and dump sites' rules: it watches the bucket and the load cue (or, in a
 // scene without one, the load in the bucket and the job's bar).
 #pragma once
@@ -71,6 +72,8 @@ public:
 private:
     bool wanted() const;
     void show(Step s);
+    void hide();
+    bool underPanel() const;
     void finish();
     bool stepDone();
     bool loaded() const;

@@ -32,6 +32,11 @@ void setActive(const tv::Ref<tv::SceneObject>& o, bool active) {
 
 void setMarkers(bool on) { tv::MarkerLayer::setGlobalDrawing(on); }
 
+bool markersOn() {
+    const tv::MarkerLayer* layer = tv::MarkerLayer::instance();
+    return layer && layer->isDrawing();
+}
+
 // Every saved spot stands on the ground: "py" is the site's ground height, never the
 // machine's own (a machine up on its legs comes back down).
 void storeSpot(const glm::vec3& position, const glm::vec3& eulerDeg) {
@@ -110,6 +115,8 @@ void saveposition::resetposition() {
 
 void saveposition::bringlevelselection() {
     slidePanel(kPanelOpenY);
+    // A second open while the panel shows (markers already off) keeps what the first saw.
+    if (markersOn()) markersBeforePanel_ = true;
     setMarkers(false);
     markCurrentLevel();
     if (GameManager* gm = GameManager::instance.get()) gm->Hud_System_Parent_Bool(false);
@@ -117,8 +124,10 @@ void saveposition::bringlevelselection() {
 
 void saveposition::LevelBack() {
     slidePanel(kPanelClosedY);
-    // Before the help/settings button was ever pressed on a first run, the markers stay off.
-    if (PlayerPrefs::hasKey("key")) setMarkers(true);
+    // The markers the panel hid come back; from a second run on ("key") they come back even
+    // if they were off. (Leaving them off on a first run lost the player's way until a pause.)
+    if (PlayerPrefs::hasKey("key") || markersBeforePanel_) setMarkers(true);
+    markersBeforePanel_ = false;
     if (GameManager* gm = GameManager::instance.get()) gm->Hud_System_Parent_Bool(true);
 }
 

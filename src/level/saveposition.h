@@ -2,6 +2,7 @@
 // the gameplay scene is created (before any component starts), writes the spot back when the
 // level is left (setposition), writes the fixed spawn at two level boundaries (resetposition),
 // and slides the in-game level panel in and out, marking the current level's entries.
+// Closing the panel gives back the world markers it took away (on a first run too).
 // Choosing a level inside the panel is the picker's (LevelPickerList), not this.
 #pragma once
 #include <glm/glm.hpp>
@@ -47,4 +48,6 @@ public:
 private:
     void markCurrentLevel();
     void slidePanel(float y);
+
+    bool markersBeforePanel_ = false;  // the world markers were on when the panel opened
 };

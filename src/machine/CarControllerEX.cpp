@@ -115,6 +115,13 @@ void CarControllerEX::CarMove(float accelFactor, float steerFactor) {
                 w->setMotorTorque(maxAccel * accelFactor);
             }
     }
+    // With the rear lifted off the ground (the bucket pushed into it) the rear brakes hold
+    // nothing and the machine stood on free front wheels and rolled away: then the front
+    // wheels brake as the rear ones would.
+    const tv::WheelCollider* rear = WColBack.empty() ? nullptr : WColBack.front().get();
+    const bool rearLifted = std::any_of(WColBack.begin(), WColBack.end(), [](const auto& w) { return w && !w->isGrounded(); });
+    for (auto& w : WColForward)
+        if (w) w->setBrakeTorque(rear && rearLifted ? rear->brakeTorque() : 0);
     starSCar = accelFactor;
 }
 

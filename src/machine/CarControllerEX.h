@@ -2,7 +2,8 @@
 // the "Vertical" (throttle) and, while allowsteer, "Horizontal" (steering) axes and calls
 // CarMove: front wheels steer maxSteer × steer; rear wheels get maxAccel × accel, or the
 // standing brake braking_on_the_go at a throttle of exactly 0, or maxBrake while left Shift
-// (304) is held. Then each visible wheel follows its suspension and spins with its collider.
+// (304) is held; while a rear wheel is off the ground the front wheels brake alike (they are
+// never driven). Then each visible wheel follows its suspension and spins with its collider.
 // Each frame the engine pitch eases toward maxPitch (throttle on) or minPitch (off).
 // Suspension, grip and torque response are the physics wheels'; only the inputs are set here.
 #pragma once

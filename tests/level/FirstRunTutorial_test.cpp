@@ -15,6 +15,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiPanel.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
@@ -34,7 +35,7 @@ struct PlayRun {
     GameplayLevel g;
     explicit PlayRun(int level = 1, const std::function<void(tv::PrefsStore&)>& before = {}) : g(level, before) {
         tv::UiSystem::install(g.s.rt());
-        g.s.runSeconds(2.5);  // past the start cover
+        g.s.runSeconds(8);  // past the start cover and the briefing that opens by itself (2 s to 7 s)
     }
     FirstRunTutorial& tutorial() { return g.s.get<FirstRunTutorial>(kTutorial); }
     bool shows() { return g.s.object("Canvas/Tutorial/Panel").activeInHierarchy(); }
@@ -114,6 +115,36 @@ TEST(FirstRunTutorial, AScriptedFirstRunOfLevelOneIsLedToItsFirstDumpAndThenItIs
     EXPECT_FALSE(r.shows());
     EXPECT_FALSE(r.tutorial().running());
     EXPECT_EQ(tv::PlayerPrefs::getInt(FirstRunTutorial::kDoneKey, 0), 1);
+}
+
+// A prompt over the briefing card hid its heading, WATCH and X: it waits while an open card or
+// page shares its place (the briefing opening by itself, opened again, the help page) and
+// comes back the moment it closes.
+TEST(FirstRunTutorial, ThePromptWaitsUnderAnOpenPanelAndComesBackWhenItCloses) {
+    GameplayLevel g(1);
+    auto& ui = tv::UiSystem::install(g.s.rt());
+    auto tap = [&](const char* path) {
+        const bool on = ui.tap(g.s.object(path));
+        g.s.runSeconds(0.3);  // a card slides in or out in 0.1 s
+        return on;
+    };
+    auto shows = [&] { return g.s.object("Canvas/Tutorial/Panel").activeInHierarchy(); };
+    g.s.runSeconds(3);
+    ASSERT_TRUE(g.s.get<FirstRunTutorial>(kTutorial).running());
+    ASSERT_TRUE(g.s.get<tv::UiPanel>("Canvas/HUD/GamePlay/Briefing").isOpen()) << "the briefing opens by itself at 2 s";
+    EXPECT_FALSE(shows()) << "the prompt covers the open briefing";
+    g.s.runSeconds(4.5);
+    EXPECT_TRUE(shows()) << "the briefing went by itself: the prompt is back";
+
+    ASSERT_TRUE(tap("Canvas/HUD/GamePlay/BriefingButton"));
+    EXPECT_FALSE(shows()) << "opened again";
+    ASSERT_TRUE(tap("Canvas/HUD/GamePlay/Briefing/Close"));
+    EXPECT_TRUE(shows()) << "closed with X";
+
+    ASSERT_TRUE(tap("Canvas/HUD/GamePlay/HelpButton"));
+    EXPECT_FALSE(shows()) << "under the help page";
+    ASSERT_TRUE(tap("Overlay/Help/Panel/Close"));
+    EXPECT_TRUE(shows());
 }
 
 TEST(FirstRunTutorial, NoneOfItShowsOnASecondRunAScriptedRunOrAnotherLevel) {

@@ -12,6 +12,7 @@
 #include "level/DemoPlayback.h"
 #include "level/GameManager.h"
 #include "level/WatchDemo.h"
+#include "tasks/special/MissionUI.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
@@ -257,6 +258,37 @@ TEST(WatchDemo, MidJobItAsksFirstThenTheBannerShowsAtOnceAndTheStartingTapCannot
     for (int i = 0; i < 60; ++i) w.s().frame(demo->frameTime().value_or(1.0f / 60));
     EXPECT_TRUE(demo->playing()) << "the tap that started the demo ended it";
     EXPECT_TRUE(w.active("Overlay/Demo/Banner"));
+}
+
+// A quick tap on WATCH as the briefing slides away by itself (5 s after it opened) started
+// nothing: the finger lifted off a card already gone. A press starts the demo as it goes
+// down, with the DEMO banner, and that press lifting or pressing on cannot end it; a press
+// of one frame or of 0.15 s, at 60 frames a second or at a slow 10.
+TEST(WatchDemo, APressStartsTheDemoAtOnceEvenAsTheBriefingSlidesAway) {
+    struct Press {
+        int frames;  // frames the button is held
+        float dt;
+    };
+    for (const Press c : {Press{1, 1.0f / 60}, Press{9, 1.0f / 60}, Press{1, 0.1f}, Press{2, 0.1f}}) {
+        const std::string what = std::to_string(c.frames) + " frames of " + std::to_string(c.dt) + " s";
+        shelltest::ShellWorld w("watch-press");
+        w.seed = playerAt(1);
+        w.start("Gameplay");
+        w.s().runSeconds(8);  // the briefing came by itself and went
+        ASSERT_TRUE(w.tap("Canvas/HUD/GamePlay/BriefingButton"));
+        // To the last frame before the card slides away by itself.
+        for (float t = c.dt; t + c.dt < MissionUI::kAutoCloseSeconds; t += c.dt) w.s().frame(c.dt);
+        const glm::vec2 at = w.ui().windowPointOf(w.s().object("Canvas/HUD/GamePlay/Briefing/Watch"));
+        w.ui().inject({tv::PointerPhase::Down, -1, at.x, at.y, 0});
+        for (int i = 0; i < c.frames; ++i) w.s().frame(c.dt);
+        w.ui().inject({tv::PointerPhase::Up, -1, at.x, at.y, 0});
+        w.s().frame(c.dt);
+        DemoPlayback* demo = DemoPlayback::of(w.rt());
+        ASSERT_TRUE(demo->starting()) << what << ": the press started nothing";
+        EXPECT_TRUE(w.active("Overlay/Demo/Banner")) << what << ": no DEMO banner";
+        for (int i = 0; i < 60; ++i) w.s().frame(demo->frameTime().value_or(c.dt));
+        EXPECT_TRUE(demo->playing()) << what << ": the press that started the demo ended it";
+    }
 }
 
 // Whatever the player did since the level began, and not only a moved bar, is lost to the

@@ -78,6 +78,7 @@ struct CarTorque : CarTest, ::testing::WithParamInterface<TorqueCase> {};
 
 TEST_P(CarTorque, RearWheelsFollowTheThrottleAndBrakeRules) {
     const TorqueCase& c = GetParam();
+    s.runSeconds(1);  // down on its wheels
     for (size_t i = 0; i < c.throttle.size(); ++i) {
         s.setAxis("Vertical", c.throttle[i]);
         s.holdKey(kBrake, c.brake[i]);
@@ -87,6 +88,8 @@ TEST_P(CarTorque, RearWheelsFollowTheThrottleAndBrakeRules) {
         EXPECT_FLOAT_EQ(col(w).motorTorque(), c.motor) << c.name << " " << w;
         EXPECT_FLOAT_EQ(col(w).brakeTorque(), c.brakeTorque) << c.name << " " << w;
     }
+    // Standing on all four: the front wheels are neither driven nor braked (they brake only
+    // while a rear wheel is off the ground).
     for (const char* w : {"FL", "FR"}) {
         EXPECT_FLOAT_EQ(col(w).motorTorque(), 0) << "front wheels are never driven";
         EXPECT_FLOAT_EQ(col(w).brakeTorque(), 0) << "nor braked";

@@ -2,7 +2,8 @@
 // blade is walked by script, for the soil's long runs (a benchmark, a ten-minute test). The
 // shipped scene's soil and rear-bucket settings, save off; no machine, so only the soil's own
 // work is in a step. The blade goes down and along a serpentine over the site, deeper each
-// pass, and a full bucket pours beside the cut: every step cuts, and pours land and slump.
+// pass, mouth first, and a full bucket pours beside the cut: every step cuts, and pours land
+// and slump.
 #pragma once
 #include <fstream>
 #include <memory>
@@ -59,6 +60,8 @@ struct SoilDigRig {
             }
         }
         blade->transform().setPosition(terrain->toWorld({across, depth + 0.7f, along}));
+        // The bucket's mouth leads the way it goes: soil goes in only over a scooping edge.
+        blade->transform().setRotation(glm::angleAxis(glm::radians(way > 0 ? 0.0f : 180.0f), glm::vec3(0, 1, 0)));
         if (bucket->volume() > 0.9 * bucket->capacity) {
             terrain->pour(terrain->toWorld({across + 1.2f, 1.5f, along}), {0, 0, 0}, bucket->volume());
             bucket->setVolume(0);

@@ -37,6 +37,10 @@ void Input::endFeed() {
     prev_ = held_;
     held_ = feeding_;
     axes_.clear();
+    if (heldForPanel_) {
+        for (size_t k = 0; k < held_.size(); ++k) held_[k] = held_[k] && panelKey_[k];
+        return;
+    }
     for (auto& [name, v] : feedingAxes_) {
         // Throttle and steering are -1..1; look and zoom are deltas and stay unclamped.
         bool bounded = name == kVertical || name == kHorizontal;

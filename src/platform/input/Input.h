@@ -76,6 +76,15 @@ public:
     void addAxis(std::string_view name, float value);
     // Publishes held keys and axes; edges are relative to the previous endFeed.
     void endFeed();
+    // While a panel holds the game (a pause card, a dialog: set each frame before endFeed),
+    // only the keys that work panels are published (Esc, the keys page's key), and no axes:
+    // the machine and the camera behind it take nothing.
+    void holdForPanel(bool held) { heldForPanel_ = held; }
+    bool heldForPanel() const { return heldForPanel_; }
+    // A key that works panels (components that read one sign it up once).
+    void addPanelKey(int key) {
+        if (valid(key)) panelKey_[key] = true;
+    }
 
     const InputFrame& deviceFrame() const { return device_; }
     const std::vector<PointerEvent>& pointerEvents() const { return device_.pointers; }
@@ -92,6 +101,8 @@ private:
     std::array<bool, keys::kCount> held_{};
     std::array<bool, keys::kCount> prev_{};
     std::array<bool, keys::kCount> feeding_{};
+    std::array<bool, keys::kCount> panelKey_{};
+    bool heldForPanel_ = false;
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, float, std::less<>> feedingAxes_;
     InputFrame device_;

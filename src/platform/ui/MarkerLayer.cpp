@@ -1,6 +1,5 @@
 #include "platform/ui/MarkerLayer.h"
 
-#include "platform/ui/UiRect.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -20,7 +19,6 @@ void MarkerLayer::registerType(ReflectionRegistry& reg) {
         .field("textColor", &MarkerLayer::textColor)
         .field("camera", &MarkerLayer::camera)
         .field("distanceFrom", &MarkerLayer::distanceFrom)
-        .field("covers", &MarkerLayer::covers)
         .field("keepClear", &MarkerLayer::keepClear)
         .field("keepClearRadius", &MarkerLayer::keepClearRadius)
         .op("SetDrawing", &MarkerLayer::SetDrawing);

@@ -5,8 +5,8 @@
 // the layer sits in (on top of everything when it sits in none), with the layer's camera
 // or else the active one, and measure their distances from `distanceFrom` (the player's
 // machine) or else that camera. No layer, or a hidden one, draws no markers. A marker that
-// would fall on one of the `covers` panels while it is on screen (an open briefing card) is
-// not drawn: it would sit on the card's words.
+// would fall on anything the UI draws (an open card or its dimmer, a bar, a notice, a
+// control) is not drawn that frame: markers show on the bare view only.
 #pragma once
 #include <vector>
 
@@ -21,7 +21,6 @@ namespace tv {
 class ReflectionRegistry;
 class Camera;
 class SceneObject;
-class UiRect;
 
 class MarkerLayer : public Component {
 public:
@@ -31,7 +30,6 @@ public:
     glm::vec4 textColor{1.0f};
     Ref<Camera> camera;      // empty: the renderer's active camera
     Ref<SceneObject> distanceFrom;  // what marker distances are measured from; empty: the camera
-    std::vector<Ref<UiRect>> covers;  // panels no marker draws over while they show
     // What no marker may sit on (the bucket, its readout): a UI element keeps its rectangle
     // clear, a world object a circle of keepClearRadius canvas units round its place on screen.
     std::vector<Ref<SceneObject>> keepClear;

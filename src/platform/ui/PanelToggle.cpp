@@ -24,6 +24,11 @@ void PanelToggle::registerType(ReflectionRegistry& reg) {
 
 bool PanelToggle::isOpen() const { return panel && panel->activeSelf(); }
 
+void PanelToggle::awake() {
+    // Its key opens and closes a page over the game, so it works while one holds the game.
+    if (key > 0) runtime().input().addPanelKey(key);
+}
+
 void PanelToggle::start() { set(isOpen()); }
 
 void PanelToggle::update() {

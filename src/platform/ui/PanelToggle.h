@@ -22,6 +22,7 @@ public:
     std::vector<Ref<SceneObject>> closedMarks;
 
     static void registerType(ReflectionRegistry& reg);
+    void awake() override;
     void start() override;
     void update() override;
 

@@ -20,6 +20,7 @@
 #include "platform/ui/TabGroup.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiPanel.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTextFile.h"
@@ -45,6 +46,7 @@ void registerUiTypes(ReflectionRegistry& reg) {
     TabGroup::registerType(reg);
     PanelToggle::registerType(reg);
     BackKey::registerType(reg);
+    UiPanel::registerType(reg);
     KeysOverlay::registerType(reg);
     TouchStick::registerType(reg);
     ControllerSetLabel::registerType(reg);

@@ -14,6 +14,7 @@ void UiButton::registerType(ReflectionRegistry& reg) {
         .field("pressedColor", &UiButton::pressedColor)
         .field("disabledColor", &UiButton::disabledColor)
         .field("onClick", &UiButton::onClick)
+        .field("clickOnPress", &UiButton::clickOnPress)
         .op("SetInteractable", &UiButton::SetInteractable);
 }
 
@@ -42,6 +43,7 @@ void UiButton::onPointerDown(const PointerEventData& e) {
     pressedBy_ = e.pointerId;
     over_ = true;
     applyTint();
+    if (clickOnPress) click();
 }
 
 void UiButton::onPointerMove(const PointerEventData& e) {
@@ -61,6 +63,10 @@ void UiButton::onPointerClick(const PointerEventData& e) {
     if (e.pointerId != pressedBy_) return;
     pressedBy_ = kNone;
     applyTint();
+    if (!clickOnPress) click();
+}
+
+void UiButton::click() {
     if (!interactable) return;
     ++clicks_;
     onClick.fire();

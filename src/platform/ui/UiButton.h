@@ -3,6 +3,8 @@
 // drag does not). While pressed and over it, the target image is tinted pressedColor; a
 // button that is not interactable shows disabledColor and ignores taps, but still covers
 // what lies beneath. The target image defaults to the UiImage on the same object.
+// With clickOnPress, onClick fires as the finger goes down instead (once per press): for a
+// button whose panel may slide away under the finger before it lifts.
 // Does not hit-test: UiSystem finds the button above the touched graphic.
 #pragma once
 #include <glm/glm.hpp>
@@ -25,6 +27,7 @@ public:
     glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     Event onClick;
+    bool clickOnPress = false;
 
     static void registerType(ReflectionRegistry& reg);
     void awake() override;
@@ -45,6 +48,7 @@ public:
 private:
     static constexpr int kNone = -1000;
     void applyTint();
+    void click();
     int pressedBy_ = kNone;  // pointer id
     bool over_ = false;
     int clicks_ = 0;

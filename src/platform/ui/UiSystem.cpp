@@ -16,6 +16,7 @@
 #include "platform/ui/ScreenMarker.h"
 #include "platform/ui/SnapScrollView.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiPanel.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
 
@@ -51,6 +52,8 @@ UiSystem& UiSystem::install(Runtime& runtime) {
         if (c->isActiveAndEnabled()) ui.addCanvas(*c);
     for (ScreenMarker* m : runtime.scene().findObjectsOfType<ScreenMarker>())
         if (m->isActiveAndEnabled()) ui.addMarker(*m);
+    for (UiPanel* p : runtime.scene().findObjectsOfType<UiPanel>())
+        if (p->isActiveAndEnabled()) ui.addPanel(*p);
     return ui;
 }
 
@@ -110,6 +113,38 @@ void UiSystem::addMarker(ScreenMarker& m) {
 }
 
 void UiSystem::removeMarker(ScreenMarker& m) { std::erase(markers_, &m); }
+
+void UiSystem::addPanel(UiPanel& p) {
+    if (std::find(panels_.begin(), panels_.end(), &p) == panels_.end()) panels_.push_back(&p);
+}
+
+void UiSystem::removePanel(UiPanel& p) { std::erase(panels_, &p); }
+
+UiPanel* UiSystem::topPanel() {
+    layout();
+    UiPanel* top = nullptr;
+    size_t topAt = 0;
+    for (UiPanel* p : panels_) {
+        if (!p->isOpen()) continue;
+        // Later in the draw order is on top; a panel the layout did not reach (no canvas)
+        // counts as drawn first.
+        const size_t at = drawnAt(p->object());
+        if (!top || at > topAt) top = p, topAt = at;
+    }
+    return top;
+}
+
+size_t UiSystem::drawnAt(const SceneObject& element) const {
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].object == &element) return i + 1;
+    return 0;
+}
+
+bool UiSystem::modalOpen() const {
+    for (const UiPanel* p : panels_)
+        if (p->modal && p->isOpen()) return true;
+    return false;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -272,6 +307,7 @@ PointerHandler* handlerOf(const Ref<Component>& r) {
 void UiSystem::inject(const PointerEvent& event) { injected_.push_back(event); }
 
 void UiSystem::poll(Input& input) {
+    input.holdForPanel(modalOpen());
     const auto& events = input.pointerEvents();
     frameEvents_.assign(events.begin(), events.end());
     frameEvents_.insert(frameEvents_.end(), injected_.begin(), injected_.end());

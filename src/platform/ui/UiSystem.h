@@ -13,6 +13,8 @@
 //   ui.tap(*scene.scene().find("Canvas/Pause"));     // down + up on its centre, now
 //   ui.inject({tv::PointerPhase::Down, 0, x, y});     // window pixels; dispatched next frame
 //
+// Open panels (UiPanel) sign in too: each frame's poll tells the input whether a modal one
+// holds the game, and the back key asks which is on top.
 // Does not read the keyboard or feed virtual keys (TouchControls does) and draws no 3D.
 #pragma once
 #include <cstdint>
@@ -42,6 +44,7 @@ class MarkerLayer;
 class Font;
 class UiImage;
 class UiText;
+class UiPanel;
 class RenderSystem;
 
 class UiSystem : public Subsystem {
@@ -98,6 +101,16 @@ public:
     void addMarker(ScreenMarker& m);
     void removeMarker(ScreenMarker& m);
     const std::vector<ScreenMarker*>& markers() const { return markers_; }
+    void addPanel(UiPanel& p);
+    void removePanel(UiPanel& p);
+    const std::vector<UiPanel*>& panels() const { return panels_; }  // signed in; open or not
+    // The open panel drawn on top of the others (lays out now); null when none is open.
+    UiPanel* topPanel();
+    // Whether an open panel holds the game (the play keys then reach nothing).
+    bool modalOpen() const;
+    // Where an element came in the last layout's draw order (later is on top), from 1; 0 when
+    // it was not laid out (hidden, or on no canvas).
+    size_t drawnAt(const SceneObject& element) const;
 
     // Subsystem hooks. poll is the one place this frame's pointer and finger events are
     // dispatched (the devices' events, then the injected ones).
@@ -138,6 +151,11 @@ private:
     void drawMarkers(MarkerLayer& layer);
     // Screen boxes of the controls a finger can use now, which clamped markers keep off.
     std::vector<ScreenRect> controlBoxes() const;
+    // Screen boxes of every element that draws something (a picture or colour that shows,
+    // words): no marker is drawn over them.
+    std::vector<ScreenRect> drawnBoxes() const;
+    ScreenRect screenBox(const Node& n) const;
+    static constexpr float kDrawnAlpha = 0.02f;  // fainter than this shows nothing
     void drawBusy();
     MarkerLayer* liveLayer() const;
     Camera* markerCamera(MarkerLayer& layer);
@@ -153,6 +171,7 @@ private:
     std::vector<Node> nodes_;        // draw order; valid until the frame ends
     std::vector<ScreenRect> clips_;
     std::vector<ScreenMarker*> markers_;
+    std::vector<UiPanel*> panels_;
     std::map<int, PointerState> pointers_;
     std::vector<PointerEvent> injected_;
     std::vector<PointerEvent> frameEvents_;

@@ -70,6 +70,33 @@ void UiSystem::drawCanvas(size_t ci) {
     builder_.setClip(nullptr);
 }
 
+std::vector<ScreenRect> UiSystem::drawnBoxes() const {
+    std::vector<ScreenRect> boxes;
+    for (const Node& n : nodes_) {
+        const bool image = n.image && n.image->color.a * n.image->tint().a > kDrawnAlpha;
+        const bool text = n.text && !n.text->text.empty() && n.text->color.a > kDrawnAlpha;
+        if (!image && !text) continue;
+        ScreenRect box = screenBox(n);
+        if (n.clip >= 0) {
+            box.min = glm::max(box.min, clips_[n.clip].min);
+            box.max = glm::min(box.max, clips_[n.clip].max);
+        }
+        if (box.min.x < box.max.x && box.min.y < box.max.y) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+ScreenRect UiSystem::screenBox(const Node& n) const {
+    const glm::mat4& world = n.object->transform().localToWorld();
+    ScreenRect box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
+    for (glm::vec2 corner : {n.lo, n.hi, glm::vec2(n.lo.x, n.hi.y), glm::vec2(n.hi.x, n.lo.y)}) {
+        const glm::vec2 p = glm::vec2(world * glm::vec4(corner, 0, 1));
+        box.min = glm::min(box.min, p);
+        box.max = glm::max(box.max, p);
+    }
+    return box;
+}
+
 MarkerLayer* UiSystem::liveLayer() const {
     MarkerLayer* l = MarkerLayer::instance();
     if (!l || !l->hasRuntime() || &l->runtime() != &runtime_ || !l->isDrawing()) return nullptr;
@@ -105,13 +132,7 @@ std::vector<ScreenRect> UiSystem::controlBoxes() const {
             control = true;
         }
         if (!control) continue;
-        const glm::mat4& world = n.object->transform().localToWorld();
-        ScreenRect box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
-        for (glm::vec2 corner : {n.lo, n.hi, glm::vec2(n.lo.x, n.hi.y), glm::vec2(n.hi.x, n.lo.y)}) {
-            const glm::vec2 p = glm::vec2(world * glm::vec4(corner, 0, 1));
-            box.min = glm::min(box.min, p);
-            box.max = glm::max(box.max, p);
-        }
+        ScreenRect box = screenBox(n);
         if (n.clip >= 0) {
             const ScreenRect& c = clips_[n.clip];
             box.min = glm::max(box.min, c.min);
@@ -228,18 +249,19 @@ void UiSystem::drawMarkers(MarkerLayer& layer) {
             keepClear.push_back({at - r, at + r});
         }
     }
-    layOutMarkers(slots, screen, margin, controlBoxes(), keepClear);
+    // Clamped markers slide clear of the controls and of whatever else the UI draws there
+    // (a bar, a hint); a full-screen dimmer or card over the middle is no place to slide to.
+    const std::vector<ScreenRect> drawnBoxes = this->drawnBoxes();
+    std::vector<ScreenRect> obstacles = controlBoxes();
+    for (const ScreenRect& box : drawnBoxes)
+        if (!box.contains(centre)) obstacles.push_back(box);
+    layOutMarkers(slots, screen, margin, obstacles, keepClear);
 
-    // Panels that show over the markers' places (an open card): screen rectangles.
-    std::vector<ScreenRect> covers;
-    for (const auto& c : layer.covers)
-        if (c && c->object().activeInHierarchy()) {
-            const glm::vec2 a = c->screenPoint({0, 0}), b = c->screenPoint({1, 1});
-            covers.push_back({glm::min(a, b), glm::max(a, b)});
-        }
+    // A marker is drawn on the bare view only: never over anything the UI draws (an open
+    // panel or its dimmer, a bar, a notice, a control, a word), whichever canvas holds it.
     auto covered = [&](const ScreenRect& box) {
-        for (const ScreenRect& c : covers)
-            if (box.min.x < c.max.x && box.max.x > c.min.x && box.min.y < c.max.y && box.max.y > c.min.y) return true;
+        for (const ScreenRect& c : drawnBoxes)
+            if (overlaps(box, c)) return true;
         return false;
     };
 

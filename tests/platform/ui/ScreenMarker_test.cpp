@@ -143,15 +143,16 @@ TEST(ScreenMarker, AClampedMarkerKeepsOffTheControlsShownWhenItIsDrawn) {
     EXPECT_GT(marker.placement().screen.x, 960) << "still on the side of its object";
     EXPECT_NEAR(std::remainder(marker.placement().arrowAngle, 360.0f), 0.0f, 45.0f);
 
-    // The layout is read each frame: with the button gone the marker goes back to the edge,
-    // and a button that takes no taps is no obstacle either.
+    // The layout is read each frame: with the button gone the marker goes back to the edge;
+    // a button that takes no taps still shows, and the marker still keeps off it.
     u.s.object("Hud/Button").setActive(false);
     u.frame();
     EXPECT_NEAR(marker.placement().screen.x, 1920 - 60, 1e-3);
     u.s.object("Hud/Button").setActive(true);
     u.s.get<tv::UiButton>("Hud/Button").SetInteractable(false);
     u.frame();
-    EXPECT_NEAR(marker.placement().screen.x, 1920 - 60, 1e-3);
+    ASSERT_TRUE(marker.placement().visible);
+    EXPECT_FALSE(tv::overlaps({marker.placement().boundsMin, marker.placement().boundsMax}, button)) << "drawn over the button";
 }
 
 }  // namespace

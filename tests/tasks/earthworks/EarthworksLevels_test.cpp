@@ -379,9 +379,9 @@ TEST(EarthworksLevels, Level7ClearTheTrafficJam) {
         ASSERT_TRUE(bot.runUntil([&] { return !lifter.value; }, 6)) << "car " << i << " set down";
         bot.runUntil([] { return false; }, 0.2f);
         EXPECT_NEAR(bar(g), std::min(1.0f, (i + 1) / 3.0f), 1e-3) << i;
-        ASSERT_TRUE(bot.setLoader(carryAngle)) << i;
         const glm::vec3 out = bot.position() - bot.forward() * 5.0f;
-        if (i < 2) {
+        if (i < 2) {  // after the third the level-complete panel holds the machine
+            ASSERT_TRUE(bot.setLoader(carryAngle)) << i;
             ASSERT_TRUE(bot.drive({{out.x, out.z}, g.ground(0, -8)}, true)) << i;
         }
     }

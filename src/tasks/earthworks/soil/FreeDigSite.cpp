@@ -5,6 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "tasks/earthworks/soil/SoilJob.h"
 #include "tasks/earthworks/soil/SoilTerrain.h"
@@ -15,14 +16,25 @@ void show(const tv::Ref<tv::SceneObject>& o, bool on) {
     if (o) o->setActive(on);
 }
 
+// The job chosen when RESET SITE reloaded the scene, for the next load of the same run only.
+struct CarriedJob {
+    const tv::Runtime* runtime = nullptr;
+    uint64_t load = 0;  // the scene manager's load count when it was set
+    int job = 0;
+};
+CarriedJob carried;
+
 }  // namespace
 
 void FreeDigSite::start() {
     setTimeScale(1);
     show(pnPause, false);
     show(pnLevelComplete, false);
+    show(pnConfirmReset, false);
     show(pnGamePlay, true);
-    ChooseJob(0);
+    const bool reloaded = carried.runtime == &runtime() && carried.load + 1 == runtime().scenes().loadCount();
+    ChooseJob(reloaded ? carried.job : 0);
+    carried = {};
     tv::Ref<FreeDigSite> self = this;
     runtime().addStateEntry("freeDigJob", [self]() -> nlohmann::json {
         if (!self) return nullptr;
@@ -43,6 +55,7 @@ void FreeDigSite::btn_pause() {
 
 void FreeDigSite::btn_resume() {
     show(pnPause, false);
+    show(pnConfirmReset, false);
     show(pnLevelComplete, false);
     show(pnGamePlay, true);
     setTimeScale(1);
@@ -55,12 +68,41 @@ void FreeDigSite::btn_MainMenu() {
 }
 
 void FreeDigSite::btn_ResetSite() {
-    if (terrain) terrain->ResetSite();
-    for (auto& j : jobs)
-        if (j)
-            if (auto* job = j->getComponent<SoilJob>()) job->Restart();
-    tv::Log::info("free dig: site reset");
+    if (!pnConfirmReset) {
+        btn_ResetConfirmed();
+        return;
+    }
+    askedFrom_ = {};
+    for (const auto& p : {pnPause, pnLevelComplete})
+        if (p && p->activeSelf()) askedFrom_ = p;
+    show(pnPause, false);
+    show(pnLevelComplete, false);
+    show(pnGamePlay, false);
+    show(pnConfirmReset, true);
+    setTimeScale(0);
+}
+
+void FreeDigSite::btn_ResetCancel() {
+    show(pnConfirmReset, false);
+    if (askedFrom_) {
+        show(askedFrom_, true);
+        return;
+    }
     btn_resume();
+}
+
+void FreeDigSite::btn_ResetConfirmed() {
+    show(pnConfirmReset, false);
+    // Fresh ground is written before the scene goes, so the reload finds it; the machine,
+    // its arm, the camera and the panels come back from the scene file as on arrival.
+    if (terrain) {
+        terrain->ResetSite();
+        if (!terrain->Save()) terrain->ForgetSaved();
+    }
+    tv::Log::info("free dig: site reset");
+    setTimeScale(1);
+    carried = {&runtime(), runtime().scenes().loadCount(), chosen_};
+    runtime().scenes().loadScene(scene);
 }
 
 void FreeDigSite::ChooseJob(int job) {
@@ -74,7 +116,13 @@ void FreeDigSite::ChooseJob(int job) {
     }
     if (job == 0 && jobBarText) jobBarText->setText("Free digging: no job");
     show(jobBar, job != 0);
+    showChosen();
     btn_resume();
+}
+
+void FreeDigSite::showChosen() {
+    for (size_t i = 0; i < jobButtons.size(); ++i)
+        if (jobButtons[i]) jobButtons[i]->setColor(static_cast<int>(i) == chosen_ ? chosenColor : otherColor);
 }
 
 void FreeDigSite::btn_NextJob() {
@@ -98,11 +146,18 @@ void FreeDigSite::registerType(tv::ReflectionRegistry& reg) {
         .field("completeText", &F::completeText)
         .field("jobBar", &F::jobBar)
         .field("jobBarText", &F::jobBarText)
+        .field("pnConfirmReset", &F::pnConfirmReset)
+        .field("scene", &F::scene)
         .field("jobs", &F::jobs)
+        .field("jobButtons", &F::jobButtons)
+        .field("chosenColor", &F::chosenColor)
+        .field("otherColor", &F::otherColor)
         .op("btn_pause", &F::btn_pause)
         .op("btn_resume", &F::btn_resume)
         .op("btn_MainMenu", &F::btn_MainMenu)
         .op("btn_ResetSite", &F::btn_ResetSite)
+        .op("btn_ResetConfirmed", &F::btn_ResetConfirmed)
+        .op("btn_ResetCancel", &F::btn_ResetCancel)
         .op("ChooseJob", &F::ChooseJob)
         .op("btn_NextJob", &F::btn_NextJob);
 }

@@ -16,6 +16,10 @@ namespace {
 
 // Below this fill the load object is hidden: a few litres are not a visible heap.
 constexpr double kShownFill = 0.01;
+// An edge moving less than this in a step is still; a scooping edge moves at least this share
+// of its way along the mouth's direction.
+constexpr float kStillMetres = 0.002f;
+constexpr float kScoopShare = 0.25f;
 
 }  // namespace
 
@@ -56,6 +60,12 @@ void SoilBucket::onDestroy() {
 
 tv::SceneObject* SoilBucket::bodyObject() const { return body ? body.get() : blade.get(); }
 
+glm::vec3 SoilBucket::mouthWorld() const {
+    tv::SceneObject* b = bodyObject();
+    if (!b) return {0, 1, 0};
+    return glm::normalize(b->transform().rotation() * glm::normalize(openAxis));
+}
+
 float SoilBucket::holdFraction() const {
     tv::SceneObject* b = bodyObject();
     if (!b) return 0;
@@ -63,7 +73,7 @@ float SoilBucket::holdFraction() const {
         const float turned = glm::degrees(glm::angle(gateRest_ * glm::inverse(gate->transform().localRotation())));
         if (std::min(turned, 360.0f - turned) > gateOpenDegrees) return 0;
     }
-    const glm::vec3 mouth = glm::normalize(b->transform().rotation() * glm::normalize(openAxis));
+    const glm::vec3 mouth = mouthWorld();
     if (holdAll <= holdNone) return mouth.y >= holdAll ? 1.0f : 0.0f;
     return std::clamp((mouth.y - holdNone) / (holdAll - holdNone), 0.0f, 1.0f);
 }
@@ -77,17 +87,22 @@ void SoilBucket::step(SoilTerrain& terrain, float dt) {
     if (lastEdges_.size() != edges.size()) haveLast_ = false;
     lastEdges_.resize(edges.size());
 
+    // Soil goes in only over an edge that moves into the bucket's mouth, as a scoop does; an
+    // edge dragged backwards or sideways pushes what it meets, and a still one leaves it.
+    const glm::vec3 mouthSite = glm::inverse(terrain.object().transform().rotation()) * mouthWorld();
     double cut = 0;
     for (size_t e = 0; e < pairs; ++e) {
         const glm::vec3 a = terrain.toSite(t.transformPoint(edges[2 * e]));
         const glm::vec3 b = terrain.toSite(t.transformPoint(edges[2 * e + 1]));
-        // Pushed soil goes where the edge is heading; a still edge pushes nothing.
         glm::vec2 push(0);
+        bool scooping = false;
         if (haveLast_) {
             const glm::vec3 moved = 0.5f * ((a - lastEdges_[2 * e]) + (b - lastEdges_[2 * e + 1]));
-            if (glm::length(glm::vec2(moved.x, moved.z)) > 0.002f) push = {moved.x, moved.z};
+            const float length = glm::length(moved);
+            if (glm::length(glm::vec2(moved.x, moved.z)) > kStillMetres) push = {moved.x, moved.z};
+            scooping = length > kStillMetres && glm::dot(moved, mouthSite) > kScoopShare * length;
         }
-        cut += grid.cutEdge(a, b, room - cut, push);
+        cut += grid.cutEdge(a, b, scooping ? room - cut : 0.0, push);
         lastEdges_[2 * e] = a;
         lastEdges_[2 * e + 1] = b;
     }

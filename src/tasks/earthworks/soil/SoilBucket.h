@@ -3,9 +3,10 @@
 // `blade` carries the cutting edges, `body` tells which way the bucket's mouth faces, and an
 // optional `gate` (the loader's clam) empties it when opened.
 //
-// Each fixed step (called by the terrain, not by the frame): the edges' sweep takes the soil
-// above them into the bucket until `capacity`; once full, what an edge still meets is pushed
-// ahead of it. As the mouth turns down the bucket holds less, and the rest pours out from
+// Each fixed step (called by the terrain, not by the frame): an edge that moves into the
+// bucket's mouth takes the soil above it into the bucket until `capacity`; once full, or
+// when the edge is dragged another way, what it meets is pushed ahead of it, and a still
+// edge leaves the soil where it is. As the mouth turns down the bucket holds less, and the rest pours out from
 // `pourPoint` at up to `pourRate`. What is carried shows as the `load` object, scaled with the
 // fill, and as m³ on `readout`.
 #pragma once
@@ -58,6 +59,7 @@ public:
 
 private:
     tv::SceneObject* bodyObject() const;
+    glm::vec3 mouthWorld() const;  // the way the mouth faces, world, unit
     void makeLoad(const SoilTerrain& terrain);
 
     double volume_ = 0;

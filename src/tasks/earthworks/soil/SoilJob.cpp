@@ -20,30 +20,45 @@ constexpr int kMeasureEverySteps = 10;
 
 }  // namespace
 
+SoilTerrain* SoilJob::terrain() {
+    if (!terrain_) terrain_ = runtime().scene().findObjectOfType<SoilTerrain>();
+    return terrain_.get();
+}
+
 void SoilJob::start() {
-    terrain_ = runtime().scene().findObjectOfType<SoilTerrain>();
     site_ = runtime().scene().findObjectOfType<FreeDigSite>();
-    if (!terrain_) {
+    if (!terrain()) {
         tv::Log::error("\"" + object().path() + "\" SoilJob: no SoilTerrain in the scene");
         setEnabled(false);
     }
 }
 
-void SoilJob::onEnable() { sinceMeasure_ = kMeasureEverySteps; }
+void SoilJob::onEnable() {
+    sinceMeasure_ = kMeasureEverySteps;
+    if (SoilTerrain* t = terrain())
+        t->setPaint(this, [this](glm::vec2 p) { return within(p.x, p.y, outline) && !within(p.x, p.y, 0); });
+}
+
+void SoilJob::onDisable() {
+    if (terrain_) terrain_->clearPaint(this);
+}
 
 void SoilJob::Restart() {
     complete_ = false;
     sinceMeasure_ = kMeasureEverySteps;
 }
 
-bool SoilJob::marked(float x, float z) const {
-    if (kind == "pad") return std::fabs(x - center.x) <= halfSize.x && std::fabs(z - center.z) <= halfSize.y;
+bool SoilJob::marked(float x, float z) const { return within(x, z, 0); }
+
+bool SoilJob::within(float x, float z, float by) const {
+    if (kind == "pad") return std::fabs(x - center.x) <= halfSize.x + by && std::fabs(z - center.z) <= halfSize.y + by;
     const glm::vec2 a(from.x, from.z), b(to.x, to.z), p(x, z);
     const glm::vec2 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 0 ? glm::dot(p - a, ab) / len2 : 0.0f;
-    if (t < 0 || t > 1) return false;
-    return glm::length(p - (a + t * ab)) <= 0.5f * width;
+    const float len = glm::length(ab);
+    const glm::vec2 along = len > 0 ? ab / len : glm::vec2(0, 1);
+    const float s = glm::dot(p - a, along);  // metres along the line from `from`
+    if (s < -by || s > len + by) return false;
+    return std::fabs(glm::dot(p - a, glm::vec2(-along.y, along.x))) <= 0.5f * width + by;
 }
 
 SoilJob::Progress SoilJob::measure() const {
@@ -76,11 +91,16 @@ SoilJob::Progress SoilJob::measure() const {
 }
 
 std::string SoilJob::barText(const Progress& p) const {
-    char buf[96];
-    if (kind == "pad")
-        std::snprintf(buf, sizeof buf, "%s: %.0f / %.0f m\xC2\xB2 level", title.c_str(), p.done, p.needed);
+    char buf[128];
+    if (kind == "pad" && std::fabs(level) < 0.01f)
+        std::snprintf(buf, sizeof buf, "%s, flat with the yard: %.0f / %.0f m\xC2\xB2 level", title.c_str(), p.done,
+                      p.needed);
+    else if (kind == "pad")
+        std::snprintf(buf, sizeof buf, "%s, flat at %+.2f m: %.0f / %.0f m\xC2\xB2 level", title.c_str(),
+                      static_cast<double>(level), p.done, p.needed);
     else
-        std::snprintf(buf, sizeof buf, "%s: %.1f / %.1f m\xC2\xB3 dug", title.c_str(), p.done, p.needed);
+        std::snprintf(buf, sizeof buf, "%s %.1f m deep: %.1f / %.1f m\xC2\xB3 dug", title.c_str(),
+                      static_cast<double>(depth), p.done, p.needed);
     return buf;
 }
 
@@ -113,6 +133,7 @@ void SoilJob::registerType(tv::ReflectionRegistry& reg) {
         .field("level", &J::level)
         .field("tolerance", &J::tolerance)
         .field("doneAt", &J::doneAt)
+        .field("outline", &J::outline)
         .field("bar", &J::bar)
         .field("label", &J::label)
         .op("Restart", &J::Restart)

@@ -2,8 +2,9 @@
 // "trench" — dig along the line `from`–`to`, `width` wide, down to `depth` below the original
 // surface; the bar shows the m³ moved out of it. "pad" — bring the rectangle `center` ±
 // `halfSize` to `level` (within `tolerance`); the bar shows the m² finished. Points are in the
-// site's frame (y unused). A job counts only while its object is active; when it is done it
-// reports once to the site, which shows the complete panel.
+// site's frame (y unused). A job counts only while its object is active, and then its outline
+// (`outline` metres wide, just outside the marked ground) is sprayed on the soil; when it is
+// done it reports once to the site, which shows the complete panel.
 #pragma once
 #include <string>
 
@@ -32,11 +33,13 @@ public:
     float level = 0;                 // pad height, site frame
     float tolerance = 0.1f;          // metres: near enough counts
     float doneAt = 0.95f;            // share of the marked nodes that must be finished
+    float outline = 0.3f;            // metres: the sprayed line round the marked ground
     tv::Ref<tv::UiImage> bar;        // the job bar's fill
     tv::Ref<tv::UiText> label;       // "2.4 / 6.0 m³ moved"
 
     void start() override;
     void onEnable() override;
+    void onDisable() override;
     void fixedUpdate() override;
 
     struct Progress {
@@ -54,6 +57,9 @@ public:
 
 private:
     bool marked(float x, float z) const;
+    // Inside the marked ground grown by `by` metres.
+    bool within(float x, float z, float by) const;
+    SoilTerrain* terrain();
 
     tv::Ref<SoilTerrain> terrain_;
     tv::Ref<FreeDigSite> site_;

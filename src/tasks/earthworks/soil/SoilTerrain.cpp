@@ -23,6 +23,9 @@ constexpr float kGravity = 9.81f;    // m/s², soil falling from a bucket
 constexpr float kTextureMetres = 4;  // one texture repeat per this many metres
 constexpr double kDustEvery = 0.12;  // game seconds between landing puffs
 constexpr int kDustPuff = 5;         // particles per puff
+// Soil landing slower than this (a fall of about 20 cm) raises no dust: a bucket letting a
+// few litres slip at the ground is not a dump.
+constexpr float kDustSpeed = 2.0f;   // m/s
 
 }  // namespace
 
@@ -92,6 +95,13 @@ bool SoilTerrain::Save() {
     return true;
 }
 
+void SoilTerrain::ForgetSaved() {
+    const std::string path = savePath();
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::remove(path, ec)) saved_ = true;
+    if (ec) tv::Log::error("free dig: the old site could not be removed: " + ec.message());
+}
+
 void SoilTerrain::loadSaved() {
     loaded_ = true;
     const std::string path = savePath();
@@ -152,7 +162,7 @@ void SoilTerrain::stepFalling(float dt) {
         c.position.z = std::clamp(c.position.z, -edge, edge);
         if (c.position.y <= grid_->surfaceAt(c.position.x, c.position.z)) {
             grid_->deposit(c.position.x, c.position.z, c.volume);
-            landDust(c.position);
+            if (-c.velocity.y >= kDustSpeed) landDust(c.position);
             continue;
         }
         falling_[kept++] = c;
@@ -180,14 +190,18 @@ void SoilTerrain::buildPatches() {
             auto& scene = runtime().scene();
             const std::string name = "Patch" + std::to_string(x0 / step) + "_" + std::to_string(z0 / step);
             tv::SceneObject& o = scene.createObject(name, &object());
-            for (bool isFresh : {false, true}) {
-                tv::SceneObject& part = scene.createObject(isFresh ? "Fresh" : "Settled", &o);
-                auto& r = part.addComponent<tv::MeshRenderer>();
+            auto part = [&](const char* partName, const tv::Material& look) {
+                tv::SceneObject& child = scene.createObject(partName, &o);
+                auto& r = child.addComponent<tv::MeshRenderer>();
                 r.mesh = "custom";
-                r.material = isFresh ? fresh : settled;
+                r.material = look;
                 r.castShadows = false;
-                (isFresh ? p.fresh : p.settled) = &r;
-            }
+                return &r;
+            };
+            p.settled = part("Settled", settled);
+            p.fresh = part("Fresh", fresh);
+            p.paint = part("Paint", paint);
+            p.paint->setEnabled(false);
             patches_.push_back(p);
         }
     drawDirty_ = {0, 0, grid_->nodes() - 1, grid_->nodes() - 1};
@@ -221,12 +235,12 @@ void SoilTerrain::rebuildPatch(Patch& p) {
                                                        h(x, z - 1) - h(x, z + 1))));
             uvs.push_back(at / kTextureMetres);
         }
-    std::vector<int> settledIdx, freshIdx;
+    std::vector<int> settledIdx, freshIdx, paintIdx;
     for (int z = p.z0; z < z1; ++z)
         for (int x = p.x0; x < x1; ++x) {
             const int a = (z - p.z0) * w + (x - p.x0), b = a + 1, c = a + w, d = c + 1;
             const bool isFresh = g.fresh(x, z) || g.fresh(x + 1, z) || g.fresh(x, z + 1) || g.fresh(x + 1, z + 1);
-            auto& out = isFresh ? freshIdx : settledIdx;
+            auto& out = painted(x, z) ? paintIdx : isFresh ? freshIdx : settledIdx;
             // Split along b–c, as the collider does.
             out.insert(out.end(), {a, c, b, b, c, d});
         }
@@ -273,6 +287,30 @@ void SoilTerrain::rebuildPatch(Patch& p) {
     };
     fill(p.settled, settledIdx);
     fill(p.fresh, freshIdx);
+    fill(p.paint, paintIdx);
+}
+
+void SoilTerrain::setPaint(const void* owner, const std::function<bool(glm::vec2)>& accepts) {
+    const int cells = grid_->nodes() - 1;
+    paint_.assign(static_cast<size_t>(cells) * cells, 0);
+    const float half = 0.5f * grid_->spacing();
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x)
+            paint_[static_cast<size_t>(z) * cells + x] = accepts(grid_->nodePosition(x, z) + glm::vec2(half)) ? 1 : 0;
+    paintOwner_ = owner;
+    drawDirty_ = {0, 0, grid_->nodes() - 1, grid_->nodes() - 1};
+}
+
+void SoilTerrain::clearPaint(const void* owner) {
+    if (owner != paintOwner_ || paint_.empty()) return;
+    paint_.clear();
+    paintOwner_ = nullptr;
+    drawDirty_ = {0, 0, grid_->nodes() - 1, grid_->nodes() - 1};
+}
+
+bool SoilTerrain::painted(int cellX, int cellZ) const {
+    const int cells = grid_->nodes() - 1;
+    return !paint_.empty() && paint_[static_cast<size_t>(cellZ) * cells + cellX] != 0;
 }
 
 void SoilTerrain::freshGround() {
@@ -335,6 +373,7 @@ void SoilTerrain::registerType(tv::ReflectionRegistry& reg) {
         .field("mounds", &T::mounds)
         .field("settled", &T::settled)
         .field("fresh", &T::fresh)
+        .field("paint", &T::paint)
         .field("dust", &T::dust)
         .field("saveFile", &T::saveFile)
         .op("ResetSite", &T::ResetSite)

@@ -11,6 +11,7 @@
 // Keeps the books: ground + buckets + falling soil is the starting volume, and
 // `--dump-state` shows them ("soil": checksum, volumes).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ public:
     std::vector<glm::vec4> mounds;   // the site as found: x, z, radius, height (metres)
     tv::Material settled;            // the surface as found
     tv::Material fresh;              // cut or moved soil: darker
+    tv::Material paint;              // a job's outline sprayed on the ground
     tv::Ref<tv::ParticleEmitter> dust;  // moved to where soil lands and burst
     std::string saveFile = "freedig_site.bin";  // in the data folder; "" keeps nothing
 
@@ -74,6 +76,12 @@ public:
     // Soil still on its way down, as a count of clods.
     size_t fallingCount() const { return falling_.size(); }
 
+    // Sprays the cells whose centre (site x, z) `painted` accepts; one owner at a time, and
+    // clearPaint only clears its own. The paint lies on the surface as it moves.
+    void setPaint(const void* owner, const std::function<bool(glm::vec2)>& painted);
+    void clearPaint(const void* owner);
+    bool painted(int cellX, int cellZ) const;
+
     // Fresh ground and empty buckets; what falls is gone.
     void ResetSite();
     // Lands every falling clod where it is and returns the site's bytes (grid, then each
@@ -84,6 +92,8 @@ public:
 
     // Writes the site to the data folder now (leaving, quitting); false when it could not.
     bool Save();
+    // Removes the saved site, so the next visit starts fresh.
+    void ForgetSaved();
     // The file's full path, "" when the run keeps no data.
     std::string savePath() const;
 
@@ -98,6 +108,7 @@ private:
     struct Patch {
         tv::MeshRenderer* settled = nullptr;
         tv::MeshRenderer* fresh = nullptr;
+        tv::MeshRenderer* paint = nullptr;
         int x0 = 0, z0 = 0;  // first node
     };
 
@@ -119,6 +130,8 @@ private:
     bool loaded_ = false;
     bool saved_ = false;
     soil::NodeRect drawDirty_;
+    std::vector<uint8_t> paint_;  // per cell, row by row; empty: none
+    const void* paintOwner_ = nullptr;
     double startVolume_ = 0;
     double lastDustTime_ = -1e9;
 };

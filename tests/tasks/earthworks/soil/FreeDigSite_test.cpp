@@ -317,13 +317,66 @@ TEST(FreeDigSite, EachJobEndsWithTheCompletePanelAndTouchesNoProgress) {
         EXPECT_FLOAT_EQ(site.s->get<tv::UiImage>("Canvas/HUD/GamePlay/Progress/FillBar").fillAmount, 1.0f);
         EXPECT_EQ(site.s->prefs().keys(), keysBefore) << "a free-dig job is no level";
 
-        // NEXT JOB moves on; RESET SITE gives back the ground as found.
         flow.btn_NextJob();
         EXPECT_EQ(flow.chosenJob(), c.job % 2 + 1);
-        flow.btn_ResetSite();
-        EXPECT_EQ(site.terrain.checksumText(), openSite()->get<SoilTerrain>("Soil").checksumText());
-        EXPECT_DOUBLE_EQ(site.terrain.bucketVolume(), 0.0);
     }
+}
+
+TEST(FreeDigSite, ResetSiteAsksThenStartsTheWholeSiteOver) {
+    const std::string fresh = openSite()->get<SoilTerrain>("Soil").checksumText();
+    Site site;
+    auto& flow = site.s->get<FreeDigSite>("FreeDig");
+    const glm::vec3 spawn = site.machine();
+    flow.ChooseJob(2);
+    // Mid-site: a hole dug and a load carried, the machine driven off and its arm out.
+    site.s->setAxis("Vertical", 1);
+    site.s->runSeconds(3.0, kFrame);
+    site.s->setAxis("Vertical", 0);
+    site.s->runSeconds(1.5, kFrame);
+    ASSERT_TRUE(site.dig(0.1));
+    ASSERT_GT(glm::length(site.machine() - spawn), 1.5f) << "the machine must have moved for the check to mean anything";
+    const std::string dug = site.terrain.checksumText();
+    ASSERT_NE(dug, fresh);
+
+    // The question first; CANCEL leaves everything as it was.
+    flow.btn_ResetSite();
+    EXPECT_TRUE(site.s->object("Overlay/ConfirmReset").activeSelf());
+    EXPECT_FLOAT_EQ(site.s->rt().time().timeScale(), 0.0f);
+    site.s->runSeconds(0.5, kFrame);
+    flow.btn_ResetCancel();
+    EXPECT_FALSE(site.s->object("Overlay/ConfirmReset").activeSelf());
+    EXPECT_TRUE(site.s->object("Canvas/HUD/GamePlay").activeSelf());
+    EXPECT_EQ(site.terrain.checksumText(), dug);
+
+    // From the pause panel, CANCEL goes back to it.
+    flow.btn_pause();
+    flow.btn_ResetSite();
+    EXPECT_FALSE(site.s->object("Overlay/Pause").activeSelf());
+    flow.btn_ResetCancel();
+    EXPECT_TRUE(site.s->object("Overlay/Pause").activeSelf());
+
+    // RESET: the next frame holds a site as found, with the job still chosen.
+    flow.btn_ResetSite();
+    flow.btn_ResetConfirmed();
+    site.s->frame(kFrame);
+    auto& again = site.s->get<FreeDigSite>("FreeDig");
+    auto& terrain = site.s->get<SoilTerrain>("Soil");
+    EXPECT_EQ(terrain.checksumText(), fresh);
+    EXPECT_DOUBLE_EQ(terrain.bucketVolume(), 0.0);
+    EXPECT_FALSE(site.s->object("Overlay/ConfirmReset").activeSelf());
+    EXPECT_FLOAT_EQ(site.s->rt().time().timeScale(), 1.0f);
+    site.s->runSeconds(2.0, kFrame);
+    EXPECT_EQ(again.chosenJob(), 2);
+    EXPECT_LT(glm::length(site.s->object("Machine").transform().position() - spawn), 0.3f) << "back at the spawn";
+    EXPECT_NE(site.s->get<tv::UiText>("Canvas/HUD/GamePlay/Progress/Label").text.find(": 0 / "), std::string::npos)
+        << site.s->get<tv::UiText>("Canvas/HUD/GamePlay/Progress/Label").text;
+
+    // The arm answers as on arrival: the bucket reaches down into the ground and digs.
+    ewtest::MachineBot bot{*site.s, kFrame};
+    auto& rear = site.s->get<SoilBucket>("SoilBuckets/Rear");
+    const glm::vec3 m = site.s->object("Machine").transform().position();
+    EXPECT_TRUE(bot.reach({m.x, -0.6f, m.z - 5.0f}, [&] { return rear.volume() >= 0.1; }, 40))
+        << "rear bucket holds " << rear.volume();
 }
 
 TEST(FreeDigSite, TenMinutesOfDiggingMakeAndLoseNoSoil) {
