@@ -1,10 +1,12 @@
 #include "level/ControlSetChooser.h"
 
+#include <cmath>
 #include <string>
 
 #include "machine/CarControllerEX.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/scene/ReflectionRegistry.h"
 #include "platform/ui/TabGroup.h"
@@ -18,6 +20,10 @@ void ControlSetChooser::registerType(tv::ReflectionRegistry& reg) {
         .field("firstSet", &ControlSetChooser::firstSet)
         .field("arrivalSet", &ControlSetChooser::arrivalSet)
         .field("arrivalRadius", &ControlSetChooser::arrivalRadius)
+        .field("armMustReach", &ControlSetChooser::armMustReach)
+        .field("arm", &ControlSetChooser::arm)
+        .field("armReach", &ControlSetChooser::armReach)
+        .field("armSwing", &ControlSetChooser::armSwing)
         .validate([](ControlSetChooser& c) -> tv::Result<void> {
             if (!c.tabs || !c.machine) return tv::fail("tabs: needs the tabs and the machine");
             if (c.firstSet.size() != c.targets.size() || c.arrivalSet.size() != c.targets.size())
@@ -27,8 +33,22 @@ void ControlSetChooser::registerType(tv::ReflectionRegistry& reg) {
             for (std::vector<int>* sets : {&c.firstSet, &c.arrivalSet})
                 for (int s : *sets)
                     if (s < 0 || (pages > 0 && s >= pages)) return tv::fail("firstSet: " + std::to_string(s) + " is not a page");
+            if (!c.armMustReach.empty() && !c.arm) return tv::fail("arm: needs the rear arm's swing joint for armMustReach");
             return {};
         });
+}
+
+bool ControlSetChooser::armReaches(const glm::vec3& point) const {
+    if (!arm || !machine) return false;
+    const glm::vec3 pivot = arm->transform().position();
+    const glm::vec2 toPoint(point.x - pivot.x, point.z - pivot.z);
+    const glm::vec3 ahead = machine->transform().forward();
+    const glm::vec2 behind = -glm::vec2(ahead.x, ahead.z);
+    const float reach = glm::length(toPoint);
+    if (reach > armReach || glm::length(behind) < 1e-4f) return false;
+    if (reach < 1e-3f) return true;
+    const float cosine = glm::dot(toPoint / reach, glm::normalize(behind));
+    return cosine >= std::cos(glm::radians(armSwing));
 }
 
 void ControlSetChooser::update() {
@@ -59,7 +79,9 @@ void ControlSetChooser::update() {
     // Over the ground: settling on the suspension is not driving.
     const bool stopped = glm::length(glm::vec2(here.x - lastAt_.x, here.z - lastAt_.z)) < kStoppedSpeed * dt;
     lastAt_ = here;
-    if (!driven_ || glm::length(d) > arrivalRadius || !stopped || drivingHeld()) {
+    const bool byArm = index < armMustReach.size() && armMustReach[index] != 0;
+    if (!driven_ || glm::length(d) > arrivalRadius || !stopped || drivingHeld() ||
+        (byArm && !armReaches(target->transform().position()))) {
         stoppedFor_ = 0;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "level/ControlSetChooser.h"
 #include "level/DemoPlayback.h"
 #include "level/LevelManager.h"
 #include "level/Preferences.h"
@@ -32,6 +33,7 @@ void FirstRunTutorial::registerType(tv::ReflectionRegistry& reg) {
         .field("bucket", &FirstRunTutorial::bucket)
         .field("load", &FirstRunTutorial::load)
         .field("controls", &FirstRunTutorial::controls)
+        .field("chooser", &FirstRunTutorial::chooser)
         .field("workView", &FirstRunTutorial::workView)
         .field("cue", &FirstRunTutorial::cue)
         .field("bar", &FirstRunTutorial::bar)
@@ -112,6 +114,8 @@ bool FirstRunTutorial::stepDone() {
     const glm::vec3 at = bucket ? bucket->transform().position() : glm::vec3(0);
     switch (step_) {
         case Drive: {
+            // Arrived where the set for the work opens, not merely near the marker.
+            if (chooser) return chooser->arrived();
             tv::SceneObject* target = levelChild("Target");
             return !target || !machine || groundDistance(target->transform().position(), machine->transform().position()) <= reachRadius;
         }

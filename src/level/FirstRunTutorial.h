@@ -25,6 +25,7 @@ class TabGroup;
 class UiImage;
 class UiText;
 }  // namespace tv
+class ControlSetChooser;
 class LevelManager;
 class LoadCue;
 class WorkView;
@@ -44,6 +45,7 @@ public:
     tv::Ref<tv::SceneObject> bucket;    // the inside of the rear bucket
     tv::Ref<tv::SceneObject> load;      // shown in the bucket while it carries a load
     tv::Ref<tv::TabGroup> controls;     // DIG is page digPage
+    tv::Ref<ControlSetChooser> chooser; // its arrival ends the drive (the dirt in the arm's reach)
     tv::Ref<WorkView> workView;         // on counts as opening DIG
     tv::Ref<LoadCue> cue;               // its LOADED / DUMPED cues confirm the load and the dump
     tv::Ref<tv::UiImage> bar;           // without a cue: the job's bar grows at a dump
@@ -52,7 +54,7 @@ public:
     tv::Ref<tv::SceneObject> arrow;     // placed over the prompt's button
     std::vector<TutorialPrompt> prompts;  // one per step, Drive..Done
     int digPage = 1;
-    float reachRadius = 8;     // metres from the marker that count as arrived
+    float reachRadius = 8;     // metres from the marker that count as arrived, without a chooser
     float nearDirt = 1.5f;     // metres on the ground from a dig spot that count as over it
     float dirtHeight = 0.7f;   // metres above the spot that count as down at the dirt
     float overDump = 3.0f;     // metres on the ground from the dump pad's centre

@@ -43,9 +43,9 @@ void LevelPickerList::start() {
     setImage(bonusImage, false);
     const int level = Preferences::Instance().Level();
     markCompleted(level);
-    // The panel opens on the current level's page rather than on level 13's.
+    // The panel opens on the current level's page rather than on level 1's.
     if (auto* view = object().getComponent<tv::SnapScrollView>(); view && level >= 1 && level <= kLevelCount)
-        view->goToPage(kLevelCount - level, false);
+        view->goToPage(pageOf(level), false);
 }
 
 void LevelPickerList::levelnumber(int number) {

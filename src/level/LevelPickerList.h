@@ -2,7 +2,9 @@
 // snapping scroll view on the level panel, whose pages are the level entries. An entry's
 // button records the chosen level in the progress record at once (levelnumber); the play
 // button loads "LoadingScene", which starts whatever level the record holds.
-// The lists run in reverse level order: entry i belongs to level 13 − i.
+// The lists run in reverse level order: entry i belongs to level 13 − i. On screen the pages
+// read the other way, as a player counts: level 1 on top, level 13 at the bottom; every level
+// is listed and playable alike (no bonus tag: the bonus marker stays hidden).
 // It opens the scroll view on the current level's page. Does not slide the panel or mark it on
 // open (saveposition does) and keeps no state.
 #pragma once
@@ -28,6 +30,8 @@ public:
     tv::Ref<tv::UiImage> bonusImage;  // kept hidden
 
     static constexpr int kLevelCount = 13;
+    // The scroll view's page that shows a level: level 1's is the first.
+    static constexpr int pageOf(int level) { return level - 1; }
 
     void start() override;
 

@@ -68,8 +68,10 @@ TEST(FirstRunTutorial, AScriptedFirstRunOfLevelOneIsLedToItsFirstDumpAndThenItIs
     GameplayLevel& g = r.g;
     const glm::vec2 digPose = g.ground(9.5f, 3);
     ASSERT_TRUE(bot.drive({g.ground(0, -6), g.ground(0, -1.5f), g.ground(1.2f, 1.8f), g.ground(4, 3), digPose}, false));
-    bot.runUntil([] { return false; }, 0.2f);
-    // Arrived: the prompt asks for DIG, unless the game has opened it for the player already.
+    // Stopped with the dirt behind, in the arm's reach: arrived.
+    ASSERT_TRUE(bot.runUntil([&] { return r.tutorial().step() != Step::Drive; }, 3));
+    g.s.runFrames(2);  // the step moves on, then the arrow to its prompt's button
+    // The prompt asks for DIG, unless the game has opened it for the player already.
     if (r.tutorial().step() == Step::OpenDig) {
         EXPECT_NE(r.prompt().find("DIG"), std::string::npos);
         expectArrowOn(r, kDigTab);

@@ -83,8 +83,13 @@ TEST_P(Markers, ReadApartAndKeepOffTheControls) {
     for (size_t i = 0; i < shown.size(); ++i) {
         const tv::MarkerPlacement& p = shown[i]->placement();
         const std::string name = shown[i]->object().path();
-        EXPECT_NEAR(p.distance, glm::length(shown[i]->transform().position() + shown[i]->offset - machine), 0.05f)
-            << name << ": not measured from the machine";
+        // From the machine, or (the dirt while DIG is open) from the bucket to the dirt itself.
+        if (const tv::SceneObject* own = shown[i]->measuredFrom())
+            EXPECT_NEAR(p.distance, glm::length(shown[i]->transform().position() - own->transform().position()), 0.05f)
+                << name << ": not measured from " << own->path();
+        else
+            EXPECT_NEAR(p.distance, glm::length(shown[i]->transform().position() + shown[i]->offset - machine), 0.05f)
+                << name << ": not measured from the machine";
         const tv::ScreenRect box{p.boundsMin, p.boundsMax};
         for (size_t j = i + 1; j < shown.size(); ++j) {
             const tv::MarkerPlacement& q = shown[j]->placement();

@@ -93,11 +93,11 @@ TEST(GameplayScene, LevelPanelOpensOnTheCurrentLevelsPage) {
     ASSERT_TRUE(ui.tap(run.s.object("Canvas/HUD/GamePlay/LevelsButton")));
     run.s.runSeconds(0.3);
     EXPECT_FLOAT_EQ(run.s.get<tv::UiRect>("Overlay/LevelSelection").anchoredPosition.y, 0.0f);
-    EXPECT_EQ(run.s.get<tv::SnapScrollView>("Overlay/LevelSelection/Scroll").currentPage(), 8);
+    EXPECT_EQ(run.s.get<tv::SnapScrollView>("Overlay/LevelSelection/Scroll").currentPage(), 4);
     EXPECT_TRUE(run.s.object("Overlay/LevelSelection/Scroll/Content/Entry05/Highlight").activeSelf());
     // Choosing level 6 in the panel and playing it goes through the loading scene to level 6.
-    ASSERT_TRUE(ui.tap(run.s.object("Overlay/LevelSelection/Up")));
-    run.s.runSeconds(0.5);  // page 7: level 6; the entries around it are on screen
+    ASSERT_TRUE(ui.tap(run.s.object("Overlay/LevelSelection/Down")));
+    run.s.runSeconds(0.5);  // page 5: level 6; the entries around it are on screen
     ASSERT_TRUE(ui.tap(run.s.object("Overlay/LevelSelection/Scroll/Content/Entry06")));
     EXPECT_EQ(Preferences::Instance().Level(), 6);
     EXPECT_TRUE(run.s.object("Overlay/LevelSelection/Scroll/Content/Entry06/Highlight").activeSelf());

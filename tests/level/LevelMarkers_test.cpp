@@ -1,7 +1,8 @@
 // The markers and work areas of every shipped level as a new player meets them: at the start
-// the markers point at the level's first step and the areas outline where its job is done,
-// each around what it names and clear of the ground; a spot to drive to goes once the machine
-// stands on it; no marker marks a thing the machine carries.
+// the markers point at the level's first step, one marker per target (a spot to drive to
+// gives way to the marker of the thing standing there), and the areas outline where its job
+// is done, each around what it names and clear of the ground; a spot to drive to goes once
+// the machine stands on it; no marker marks a thing the machine carries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ struct StartMarkers {
     int level;
     std::set<std::string> shown;  // paths under the level root
     std::vector<Area> areas;
+    bool targetIsASpot = true;    // the Target is a spot to drive to, gone once reached (not the dirt)
 };
 
 void PrintTo(const StartMarkers& c, std::ostream* os) { *os << "level " << c.level; }
@@ -94,35 +96,37 @@ TEST_P(LevelMarkers, PointAtTheFirstStepAndTheReachedSpotGoes) {
         }
     }
 
-    // Standing at the level's Target: its marker has done its work.
+    // Standing at the level's Target: a spot to drive to has done its work, while the dirt
+    // to dig stays marked until it is dug.
     tv::SceneObject& target = g.s.object("Levels/" + ewtest::levelName(g.level) + "/Target");
     const glm::vec3 at = target.transform().position();
     machine.transform().setPosition({at.x + 1, machine.transform().position().y, at.z + 1});
     g.s.runSeconds(0.2f);
-    EXPECT_FALSE(target.getComponent<tv::ScreenMarker>()->placement().visible);
+    EXPECT_NE(target.getComponent<tv::ScreenMarker>()->placement().visible, GetParam().targetIsASpot);
 }
 
 const StartMarkers kLevels[] = {
     {1, {"Target"},
-     {{"Dig", {"Job/DigSpots/Spot1", "Job/DigSpots/Spot2", "Job/DigSpots/Spot3"}}, {"Dump", {"Job/DumpSite"}}}},
-    {2, {"Target", "Job/Trees/Tree1/Marker"}, {{"Cut", {"Job/Trees/Tree1", "Job/Trees/Tree2", "Job/Trees/Tree3"}}}},
-    {3, {"Target", "Job/Rack/Pipe1/Marker"},
+     {{"Dig", {"Job/DigSpots/Spot1", "Job/DigSpots/Spot2", "Job/DigSpots/Spot3"}}, {"Dump", {"Job/DumpSite"}}},
+     false},
+    {2, {"Job/Trees/Tree1/Marker"}, {{"Cut", {"Job/Trees/Tree1", "Job/Trees/Tree2", "Job/Trees/Tree3"}}}},
+    {3, {"Job/Rack/Pipe1/Marker"},
      {{"PickUp", {"Job/Rack/Pipe1", "Job/Rack/Pipe6"}}, {"PutDown", {"Job/Truck/Bed"}}}},
     {4, {"Target"},
      {{"Dig", {"Job/Trench/Spot1", "Job/Trench/Spot2", "Job/Trench/Spot3"}}, {"Dump", {"Job/SpoilHeap"}}}},
     {5, {"Target"},
      {{"PickUp", {"Job/Stones/Stone1", "Job/Stones/Stone2", "Job/Stones/Stone3"}}, {"PutDown", {"Job/Truck/Bed"}}}},
     {6, {"Target"}, {{"Break", {"Job/Wall/Brick_0_0", "Job/Wall/Brick_9_10"}}}},
-    {7, {"Target", "Job/Road/Car1/Marker", "Job/CarPark/Marker"},
+    {7, {"Job/Road/Car1/Marker", "Job/CarPark/Marker"},
      {{"PickUp", {"Job/Road/Car1", "Job/Road/Car2", "Job/Road/Car3"}}, {"PutDown", {"Job/CarPark"}}}},
     {8, {"Target", "Job/Rocks/Rock1", "Job/Rocks/Rock2", "Job/Rocks/Rock3"},
      {{"Break", {"Job/Rocks/Rock1", "Job/Rocks/Rock2", "Job/Rocks/Rock3"}}}},
-    {9, {"Target", "Job/Cars/Car1/Marker"},
+    {9, {"Job/Cars/Car1/Marker"},
      {{"PickUpW", {"Job/Cars/Car1", "Job/Cars/Car2"}}, {"PickUpE", {"Job/Cars/Car3", "Job/Cars/Car4"}},
       {"PutDown", {"Job/Lift/Platform/Bay1", "Job/Lift/Platform/Bay4"}}}},
     {10, {"Target"}, {{"Break", {"Job/Wall/Brick_0_0", "Job/Wall/Brick_9_12"}}}},
-    {11, {"Target", "Job/Stones/Rock0"}, {{"Break", {"Job/Stones/Rock0", "Job/Stones/Rock1", "Job/Stones/Rock2"}}}},
-    {12, {"Target", "Job/Dock/Pallet1", "Job/Dock/Pallet2", "Job/Dock/Pallet3", "Job/Warehouse/Zone1"},
+    {11, {"Job/Stones/Rock0"}, {{"Break", {"Job/Stones/Rock0", "Job/Stones/Rock1", "Job/Stones/Rock2"}}}},
+    {12, {"Job/Dock/Pallet1", "Job/Dock/Pallet2", "Job/Dock/Pallet3", "Job/Warehouse/Zone1"},
      {{"PickUp", {"Job/Dock/Pallet1", "Job/Dock/Pallet2", "Job/Dock/Pallet3"}},
       {"PutDown", {"Job/Warehouse/Zone1", "Job/Warehouse/Zone2", "Job/Warehouse/Zone3"}}}},
     {13, {"Target"},

@@ -35,8 +35,10 @@ float groundDistance(tvtest::HeadlessScene& s, const std::string& a, const std::
     return glm::length(glm::vec2(d.x, d.z));
 }
 
-TEST(TabSwitch, LevelOneKeepsThePedalsWhileHeldAndSwitchesOnceStoppedAtTheJob) {
-    ewtest::GameplayLevel level(1);
+// Level 4 digs a trench straight ahead of its start (level 1 waits for its dirt to lie in the
+// arm's reach as well: DigArrival_test).
+TEST(TabSwitch, ADigLevelKeepsThePedalsWhileHeldAndSwitchesOnceStoppedAtTheJob) {
+    ewtest::GameplayLevel level(4);
     tvtest::HeadlessScene& s = level.s;
     auto& tabs = s.get<tv::TabGroup>(kControls);
     Finger finger{s, *s.rt().get<tv::UiSystem>()};
@@ -48,7 +50,7 @@ TEST(TabSwitch, LevelOneKeepsThePedalsWhileHeldAndSwitchesOnceStoppedAtTheJob) {
     float closest = 1e9f;
     for (int i = 0; i < 30 * 25 && closest > radius - 4; ++i) {
         s.frame(kDt);
-        closest = std::min(closest, groundDistance(s, "Machine", "Levels/Level01/Target"));
+        closest = std::min(closest, groundDistance(s, "Machine", "Levels/Level04/Target"));
         ASSERT_EQ(tabs.selected, kDrive) << "the pedals went while held, " << closest << " m from the job";
     }
     ASSERT_LT(closest, radius - 4) << "never came near the job";

@@ -19,6 +19,8 @@ void ScreenMarker::registerType(ReflectionRegistry& reg) {
         .field("showDistance", &ScreenMarker::showDistance)
         .field("shown", &ScreenMarker::shown)
         .field("goneWithin", &ScreenMarker::goneWithin)
+        .field("measureFrom", &ScreenMarker::measureFrom)
+        .field("measureWhile", &ScreenMarker::measureWhile)
         .op("Show", &ScreenMarker::Show)
         .op("Hide", &ScreenMarker::Hide);
 }
@@ -37,6 +39,18 @@ bool ScreenMarker::markStands(const SceneObject* player) {
         }
     }
     return true;
+}
+
+const SceneObject* ScreenMarker::measuredFrom() const {
+    if (!measureFrom || !measureFrom->activeInHierarchy()) return nullptr;
+    if (measureWhile && !measureWhile->activeInHierarchy()) return nullptr;
+    return measureFrom.get();
+}
+
+bool ScreenMarker::givesWayTo(const ScreenMarker& other) const {
+    if (goneWithin <= 0 || &other == this || other.goneWithin > 0) return false;
+    const glm::vec3 d = other.transform().position() - transform().position();
+    return glm::length(glm::vec2(d.x, d.z)) <= goneWithin;
 }
 
 void ScreenMarker::onEnable() {

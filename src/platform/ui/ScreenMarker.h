@@ -9,12 +9,19 @@
 // the parent of a plain marker object) is no longer drawn, when that thing rides on the
 // layer's distance object (picked up by the machine), and, with `goneWithin` set, once the
 // distance object has come that close on the ground (a spot to drive to, reached); the last
-// hides it, so an event can show it again.
+// hides it, so an event can show it again. A spot to drive to whose place another standing
+// marker already marks (within `goneWithin` on the ground: the job's own thing there) gives way
+// for good: one marker per target.
+// A marker may measure its distance from an object of its own (`measureFrom`, the bucket) to
+// the thing it marks (not the icon above it) while `measureWhile` is shown (the arm's
+// controls).
 // Does not choose a camera: the layer does.
 #pragma once
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 #include "platform/scene/AssetPath.h"
 #include "platform/ui/Font.h"
 
@@ -40,6 +47,8 @@ public:
     bool showDistance = true;
     bool shown = true;
     float goneWithin = 0;    // metres on the ground from the distance object; 0: never
+    Ref<SceneObject> measureFrom;   // measured from this instead of the layer's object...
+    Ref<SceneObject> measureWhile;  // ...while this is shown (empty: always)
 
     static void registerType(ReflectionRegistry& reg);
     void onEnable() override;
@@ -53,6 +62,10 @@ public:
     // Whether its mark still stands, seen from `player` (the layer's distance object, or
     // null); hides the marker when the player has reached it.
     bool markStands(const SceneObject* player);
+    // The object its distance is measured from now, or null for the layer's.
+    const SceneObject* measuredFrom() const;
+    // A spot to drive to gives way to `other` when that marks a thing within its reach.
+    bool givesWayTo(const ScreenMarker& other) const;
 
     // Where it was placed in the last UI frame.
     const MarkerPlacement& placement() const { return placement_; }

@@ -169,16 +169,27 @@ void UiSystem::drawMarkers(MarkerLayer& layer) {
     const float margin = layer.edgeMargin * unit;
     const glm::vec2 halfInner = glm::max(centre - glm::vec2(margin), glm::vec2(1));
 
+    // Which marks still stand; a spot to drive to gives way to the job's own marker there.
+    std::vector<ScreenMarker*> standing;
+    for (ScreenMarker* m : markers_) {
+        m->placement_ = {};
+        if (cam && m->shown && m->isActiveAndEnabled() && m->markStands(from)) standing.push_back(m);
+    }
+    for (ScreenMarker* m : standing)
+        for (const ScreenMarker* other : standing)
+            if (m->shown && m->givesWayTo(*other)) m->hide();
+
     // Where each marker points, and the size of its label.
     std::vector<ScreenMarker*> drawn;
     std::vector<MarkerSlot> slots;
-    for (ScreenMarker* m : markers_) {
+    for (ScreenMarker* m : standing) {
         MarkerPlacement& pl = m->placement_;
-        pl = {};
-        if (!cam || !m->shown || !m->isActiveAndEnabled() || !m->markStands(from)) continue;
+        if (!m->shown) continue;
         const glm::vec3 world = m->transform().position() + m->offset;
         const glm::vec3 eye = glm::vec3(viewM * glm::vec4(world, 1));  // +x right, +y up, +z ahead
-        pl.distance = glm::length(world - origin);
+        // Its own measure (the bucket) runs to the thing itself, not to the icon above it.
+        const SceneObject* own = m->measuredFrom();
+        pl.distance = own ? glm::length(m->transform().position() - own->transform().position()) : glm::length(world - origin);
         // Direction on screen from the centre, in pixels per unit depth.
         glm::vec2 dir{eye.x * focal / aspect * centre.x, eye.y * focal * centre.y};
         const bool ahead = eye.z > view.nearClip;

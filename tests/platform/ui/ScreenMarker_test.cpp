@@ -197,3 +197,54 @@ TEST(ScreenMarkerMarks, GoWhenTheirThingIsHiddenCarriedOrReached) {
     u.frame();
     EXPECT_TRUE(spot.placement().visible);
 }
+
+namespace {
+
+// A spot to drive to on top of a thing with a marker of its own, and a dirt marker that
+// measures from the bucket while the arm's controls show.
+const char* kOneEach = R"({"objects": [
+  {"name": "Cam", "components": [{"type": "Camera", "fieldOfView": 60}]},
+  {"name": "Hud", "canvas": {}, "components": [{"type": "MarkerLayer", "distanceFrom": "Player"}],
+   "children": [{"name": "ArmControls", "active": false, "ui": {}}]},
+  {"name": "Player", "transform": {"position": [0, 0, 2]}},
+  {"name": "Bucket", "transform": {"position": [1, 0.5, 8]}},
+  {"name": "Tree", "transform": {"position": [-3, 0, 14]}, "mesh": {"mesh": "box"},
+   "children": [{"name": "Marker", "components": [{"type": "ScreenMarker", "offset": [0, 6, 0], "shown": false}]}]},
+  {"name": "Spot", "transform": {"position": [-2, 2, 13]}, "components": [{"type": "ScreenMarker", "goneWithin": 4}]},
+  {"name": "Dirt", "transform": {"position": [4, 0, 10]},
+   "components": [{"type": "ScreenMarker", "offset": [0, 2, 0], "measureFrom": "Bucket", "measureWhile": "Hud/ArmControls"}]}
+]})";
+
+TEST(ScreenMarkerMarks, ASpotToDriveToGivesWayForGoodToTheMarkerOfWhatStandsThere) {
+    uitest::UiScene u{kOneEach, {1920, 1080}};
+    auto& spot = u.s.get<tv::ScreenMarker>("Spot");
+    auto& tree = u.s.get<tv::ScreenMarker>("Tree/Marker");
+    u.frame();
+    EXPECT_TRUE(spot.placement().visible) << "nothing else marks its place yet";
+    tree.Show();
+    u.frame();
+    EXPECT_TRUE(tree.placement().visible);
+    EXPECT_FALSE(spot.placement().visible) << "one marker per target";
+    u.s.get<tv::MeshRenderer>("Tree").setEnabled(false);  // cut: its marker goes, and the spot stays gone
+    u.frame();
+    EXPECT_FALSE(tree.placement().visible);
+    EXPECT_FALSE(spot.placement().visible);
+}
+
+TEST(ScreenMarker, OneMarkerMeasuresFromItsOwnObjectWhileItsControlsShow) {
+    uitest::UiScene u{kOneEach, {1920, 1080}};
+    auto& dirt = u.s.get<tv::ScreenMarker>("Dirt");
+    auto& spot = u.s.get<tv::ScreenMarker>("Spot");
+    u.frame();
+    ASSERT_TRUE(dirt.placement().visible);
+    EXPECT_NEAR(dirt.placement().distance, glm::length(glm::vec3(4, 2, 8)), 1e-3) << "from the player, to its icon";
+    u.s.object("Hud/ArmControls").setActive(true);
+    u.frame();
+    EXPECT_NEAR(dirt.placement().distance, glm::length(glm::vec3(3, -0.5f, 2)), 1e-3) << "from the bucket, to the dirt";
+    EXPECT_NEAR(spot.placement().distance, glm::length(glm::vec3(-2, 2, 11)), 1e-3) << "the others keep the layer's";
+    u.s.object("Bucket").setActive(false);
+    u.frame();
+    EXPECT_NEAR(dirt.placement().distance, glm::length(glm::vec3(4, 2, 8)), 1e-3) << "no bucket: the layer's again";
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/physics/FractureWall.h"
+#include "platform/ui/ScreenMarker.h"
+#include "platform/ui/UiText.h"
 #include "GameplayBot.h"
 
 namespace {
@@ -209,6 +211,8 @@ TEST(TreeLevel, ThreeTreesClearedByDrivingUpToThem) {
     Play p{2};
     const std::string job = "Levels/Level02/Job/";
     tv::SceneObject& hud = p.b.s.object("Canvas/HUD");
+    tv::SceneObject& caption = p.b.s.object(job + "CutCaption");
+    const tv::UiText& words = p.b.s.get<tv::UiText>(job + "CutCaption/Panel/Text");
     const float trees[3][2] = {{-6, 6}, {0, 10}, {6, 6}};
     for (int n = 0; n < 3; ++n) {
         tv::SceneObject& cut = p.b.s.object(job + "CutCamera");
@@ -216,8 +220,24 @@ TEST(TreeLevel, ThreeTreesClearedByDrivingUpToThem) {
         // Up to the tree with the front loader: the cut-scene takes over.
         EXPECT_TRUE(p.b.followLine(t + glm::vec3(0, 0, -13), t, 1.0f, 40, [&] { return cut.activeSelf(); })) << n;
         EXPECT_FALSE(hud.activeSelf()) << n;
+        // With the controls gone, a caption says what is going on and that they come back.
+        p.b.run(0.1);
+        EXPECT_TRUE(caption.activeInHierarchy()) << n;
+        EXPECT_NE(words.text.find("by itself"), std::string::npos) << words.text;
+        EXPECT_NE(words.text.find("come back"), std::string::npos) << words.text;
         EXPECT_TRUE(p.b.until([&] { return hud.activeSelf(); }, 25)) << "the sequence gives the machine back, " << n;
         EXPECT_FALSE(cut.activeSelf()) << n;
+        EXPECT_FALSE(caption.activeInHierarchy()) << n;
+        // One marker per tree still standing, and none on a tree already cut.
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3 tree = p.at(trees[k][0], trees[k][1]);
+            int marks = 0;
+            for (auto* m : p.b.s.scene().findObjectsOfType<tv::ScreenMarker>()) {
+                const glm::vec3 d = m->transform().position() - tree;
+                if (m->placement().visible && glm::length(glm::vec2(d.x, d.z)) < 2.5f) ++marks;
+            }
+            EXPECT_EQ(marks, k == n + 1 ? 1 : 0) << "tree " << k + 1 << " after " << n + 1 << " cut";
+        }
         EXPECT_TRUE(p.b.s.get<tv::Rigidbody>("Machine").constraints().isNone()) << n;
         if (n < 2) {
             EXPECT_NEAR(p.b.bar(), (n + 1) / 3.0f, 1e-3f) << n;
