@@ -5,6 +5,7 @@
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/MarkerLayer.h"
 #include "platform/ui/SnapScrollView.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
@@ -107,6 +108,27 @@ TEST(GameplayScene, LevelPanelOpensOnTheCurrentLevelsPage) {
     for (int i = 0; i < 600 && run.s.rt().scenes().loadCount() < loads + 2; ++i) run.s.frame();
     run.s.frame();
     EXPECT_TRUE(run.levelActive(6));
+}
+
+}  // namespace
+
+namespace {
+
+// On a first run the markers went with BACK from the in-game picker until a pause and resume:
+// closing the picker gives back the markers it took away.
+TEST(GameplayScene, BackFromTheLevelPickerBringsTheMarkersBackOnAFirstRunToo) {
+    tvtest::HeadlessScene s;
+    s.load("content/scenes/Gameplay.json");  // an empty store: the very first run
+    auto& ui = tv::UiSystem::install(s.rt());
+    s.runSeconds(8);
+    auto& layer = s.get<tv::MarkerLayer>("Canvas/Markers");
+    ASSERT_TRUE(layer.isDrawing()) << "the markers come on after the start cover";
+    ASSERT_TRUE(ui.tap(s.object("Canvas/HUD/GamePlay/LevelsButton")));
+    s.runSeconds(0.5);
+    EXPECT_FALSE(layer.isDrawing()) << "none over the picker";
+    ASSERT_TRUE(ui.tap(s.object("Overlay/LevelSelection/Close")));
+    s.runSeconds(0.5);
+    EXPECT_TRUE(layer.isDrawing()) << "BACK left the player without markers";
 }
 
 }  // namespace
