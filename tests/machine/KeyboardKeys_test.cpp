@@ -18,6 +18,7 @@
 #include "machine/RearArron.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/KeysOverlay.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 #include "level/Preferences.h"
@@ -203,6 +204,8 @@ TEST(KeyboardKeys, TheOverlayShowsEveryLabelledKey) {
     Game g;
     holdFor(g, tv::KeyboardMap::keyCode("f1").value(), 2);
     ASSERT_TRUE(g.s.object("Overlay/Keys").activeSelf()) << "F1 shows the overlay";
+    // It opens over the help card too: words behind it must not read through its columns.
+    EXPECT_EQ(g.s.get<tv::UiImage>("Overlay/Keys/Panel").alpha(), 1.0f);
     std::string shown;
     for (const char* column : {"Column0", "Column1", "Column2"})
         shown += g.s.get<tv::UiText>(std::string("Overlay/Keys/Panel/") + column).text + "\n";
