@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsEvents.h"
+#include "level/DemoPlayback.h"
 #include "level/LevelManager.h"
 #include "level/saveposition.h"
 #include "machine/CarControllerEX.h"
@@ -126,7 +127,9 @@ void GameManager::start() {
                 if (!self) return;
                 if (cover) cover->object().setActive(false);
                 invoke("OnHudRenderer", kMarkersAfterFade);
-                coverGone.fire();
+                // A demo's level start is not the player's: its briefing would cover the demo.
+                const DemoPlayback* demo = DemoPlayback::of(runtime());
+                if (!demo || !demo->starting()) coverGone.fire();
             });
     }
 

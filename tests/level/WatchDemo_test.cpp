@@ -86,16 +86,18 @@ TEST(WatchDemo, PlaysTheLevelsDemoToItsWinThenATouchGivesThePlayerTheLevelBack) 
     ASSERT_TRUE(demo->playing());
     ASSERT_NE(tv::PlayerPrefs::store(), &w.store()) << "the demo plays on a store of its own";
 
-    bool won = false, bannerAll = true;
+    bool won = false, bannerAll = true, cardOpened = false;
     for (int i = 0; i < 20000 && demo->playing() && !won; ++i) {
         w.s().frame(demo->frameTime().value_or(1.0f / 60));
         bannerAll &= w.active("Overlay/Demo/Banner") || !demo->playing();
+        cardOpened |= w.s().get<MissionUI>("Canvas/HUD/GamePlay/BriefingButton").active;
         won = tv::PlayerPrefs::getInt("Level3") == 1;
     }
     EXPECT_TRUE(won) << "the demo wins level 3 in the running game";
     EXPECT_TRUE(demo->playing()) << "still playing at the win";
     EXPECT_EQ(w.store().getInt("Level3", 0), 0) << "at the win";
     EXPECT_TRUE(bannerAll) << "DEMO shows all along";
+    EXPECT_FALSE(cardOpened) << "the demo's level start opens no briefing over it";
     for (int i = 0; i < 60; ++i) w.s().frame(demo->frameTime().value_or(1.0f / 60));
     EXPECT_TRUE(demo->playing()) << "it lingers on the finished level";
     EXPECT_TRUE(w.active("Overlay/LevelComplete"));
