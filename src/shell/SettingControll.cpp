@@ -91,8 +91,6 @@ void SettingControll::saveit() {
     // A choice is on disk at once: a crash or a killed window must not bring the old one back.
     tv::PlayerPrefs::save();
     defaultSetting();
-    // The player's confirmed choice: a killed app (the usual end on a phone) must keep it.
-    tv::PlayerPrefs::save();
 }
 
 void SettingControll::defaultSetting() {
