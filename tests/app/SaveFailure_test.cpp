@@ -54,7 +54,8 @@ bool playerFor(Player& player) {
     player = {"setpriv --reuid=" + std::to_string(nobody->pw_uid) + " --regid=" + std::to_string(nobody->pw_gid) +
                   " --clear-groups env HOME=/nonexistent",
               nobody->pw_uid, nobody->pw_gid};
-    return std::system((player.launcher + " true").c_str()) == 0;
+    // A checkout under a private folder (mktemp -d is 0700) is out of that user's reach.
+    return std::system((player.launcher + " test -x " + TARVOLIN_BINARY).c_str()) == 0;
 }
 
 struct ReadOnlyCase {
@@ -69,7 +70,7 @@ class ReadOnlySave : public testing::TestWithParam<ReadOnlyCase> {};
 
 TEST_P(ReadOnlySave, IsSaidOnceNeverSavedAndSavesAgainOnceThePlayerMayWrite) {
     Player player;
-    if (!playerFor(player)) GTEST_SKIP() << "running as root and cannot run the game as another user (setpriv, nobody)";
+    if (!playerFor(player)) GTEST_SKIP() << "running as root and another user cannot run the game here (setpriv, nobody, or a private checkout folder)";
     const ReadOnlyCase& c = GetParam();
     tvtest::TempDir dir{"readonly"};
     const std::string data = dir.path + "/data";
